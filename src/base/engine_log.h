@@ -1,0 +1,40 @@
+// The engine log, <install path>Data\ZRLog\<exe name>.log (or the Windows
+// folder's ZRLog when the install path is not yet known): the engine's file,
+// registration and package operations, with optional Windows error codes.
+// Messages begin with "msg ,", "warning ," or "error ," by convention.
+#ifndef BASE_ENGINE_LOG_H_
+#define BASE_ENGINE_LOG_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace base {
+
+// The core writer: one message line, then an "APICode" line when api_code is
+// non-zero (with the system's text for it when there is one) and a "modCode"
+// line when mod_code is non-zero. A null message writes nothing. An existing
+// file over 460800 bytes is started anew.
+void EngineLog(const char* message, uint32_t api_code = 0, int mod_code = 0);
+// prefix + text (either may be null), converted to ANSI.
+void EngineLogW(const wchar_t* prefix, const wchar_t* text, uint32_t api_code = 0,
+                int mod_code = 0);
+// One wide message converted to ANSI.
+void EngineLogAW(const std::wstring& message, uint32_t api_code = 0, int mod_code = 0);
+// printf-style wide message (wide strings as %ls), no codes.
+void EngineLogF(const wchar_t* format, ...);
+// "    Error: open file=<path>\n".
+void EngineLogOpenError(const std::wstring& path);
+
+// Where the install path comes from (the product's "InstallPath" record,
+// ending with "\"; empty while unknown). The default reads
+// HKEY_LOCAL_MACHINE\Software\Morvanta, value InstallPath.
+void SetEngineLogInstallPathSource(std::function<std::wstring()> source);
+// Forgets the folder fixed by the first entry and restores the default source (tests).
+void ResetEngineLogForTesting();
+// The log file the next entry goes to (computing the folder if needed).
+std::string EngineLogFilePath();
+
+}  // namespace base
+
+#endif  // BASE_ENGINE_LOG_H_

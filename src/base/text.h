@@ -1,0 +1,25 @@
+// Small text helpers shared by every layer.
+#ifndef BASE_TEXT_H_
+#define BASE_TEXT_H_
+
+#include <string>
+#include <vector>
+
+namespace base {
+
+std::wstring ToLower(std::wstring text);
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
+// Removes the given characters from both ends.
+std::wstring Trim(const std::wstring& text, const wchar_t* chars = L" \t\r\n");
+// Splits at every `separator`; keeps empty pieces.
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator);
+// Cuts text to at most `max_chars` characters.
+std::wstring CutTo(const std::wstring& text, size_t max_chars);
+
+// UTF-8 <-> wide (UTF-16 on Windows, UTF-32 natively). Invalid input becomes U+FFFD.
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+
+}  // namespace base
+
+#endif  // BASE_TEXT_H_

@@ -1,0 +1,150 @@
+// The simulated Windows machine behind the native build's platform layer.
+//
+// A test makes a fresh machine as a scoped object, arranges it (files,
+// registry, a locked file, the Windows 95 family, answers to message boxes),
+// runs the behaviour and reads the machine back. While a Machine object lives
+// it is the current machine of the process; without one, a default machine
+// serves (the package tool's case), whose relative and host paths reach the
+// host's files directly.
+//
+// Drives are folders under the machine's root ("C:\a\b" is <root>/c/a/b);
+// lookups ignore case as Windows does. Paths that do not start with a drive
+// letter are host paths (backslashes become slashes).
+#ifndef PLATFORM_POSIX_SIM_MACHINE_H_
+#define PLATFORM_POSIX_SIM_MACHINE_H_
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/system.h"
+
+namespace platform::sim {
+
+struct MessageBoxCall {
+  std::wstring text;
+  std::wstring caption;
+  uint32_t flags = 0;
+};
+
+// One entry of the pending file-rename list (MoveFileEx with
+// MOVEFILE_DELAY_UNTIL_REBOOT); an empty `to` deletes `from` at restart.
+struct PendingMove {
+  std::wstring from;
+  std::wstring to;
+};
+
+struct RegValue {
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+// One registry key: subkeys and values by name, compared without case.
+struct RegNode {
+  std::map<std::wstring, std::unique_ptr<RegNode>> subkeys;  // lower-cased name -> node
+  std::map<std::wstring, std::wstring> subkey_names;          // lower-cased -> as created
+  std::map<std::wstring, RegValue> values;                    // lower-cased name -> value
+  std::map<std::wstring, std::wstring> value_names;           // lower-cased -> as written
+};
+
+class Machine {
+ public:
+  // A fresh machine under a new temporary root, with C:\windows,
+  // C:\windows\system32, C:\windows\temp and the setup at C:\setup\setup.exe.
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the platform calls act on now.
+  static Machine& Current();
+
+  const std::string& root() const { return root_; }
+  // The host path of a Windows path, resolving existing components without case.
+  std::string HostPath(const std::wstring& path) const;
+
+  // Test conveniences over the simulated files.
+  void PutFile(const std::wstring& path, const std::string& bytes);
+  std::string FileText(const std::wstring& path) const;
+  bool Exists(const std::wstring& path) const;
+
+  // --- what a test arranges ---
+  OsVersion version{5, 1, 2600, kPlatformWin32Nt, 2, 1};  // XP SP2
+  bool is_wow64 = false;
+  bool is_admin = true;  // false: HKLM opened for all access is denied
+  uint16_t system_language = 0x0409;
+  uint16_t user_language = 0x0409;
+  LocalTime clock{2008, 3, 7, 9, 5, 12, 0};
+  std::wstring windows_folder = L"C:\\windows";
+  std::wstring system_folder = L"C:\\windows\\system32";
+  std::wstring temp_folder = L"C:\\windows\\temp\\";
+  std::wstring module_path = L"C:\\setup\\setup.exe";
+  std::map<std::wstring, std::wstring> environment;
+  // Answers given to message boxes in order; kIdOk once they run out.
+  std::deque<int> message_box_answers;
+  // Lower-cased paths held open without sharing by another process.
+  std::set<std::wstring> locked_files;
+  bool fail_delayed_moves = false;
+  // Lower-cased mutex names that another process holds.
+  std::set<std::wstring> mutexes_held_elsewhere;
+  uint32_t shutdown_privilege_error = 0;
+  bool exit_windows_succeeds = true;
+
+  // --- what the machine records ---
+  std::vector<MessageBoxCall> message_boxes;
+  std::vector<PendingMove> pending_moves;
+  std::map<std::wstring, uint16_t> atoms;  // lower-cased name -> atom
+  std::set<std::wstring> mutexes_held;     // lower-cased names this process holds
+  uint64_t slept_ms = 0;
+  int restarts = 0;
+  int hooks_installed = 0;
+  RegNode registry_roots[4];  // HKCR, HKCU, HKLM, HKU
+
+  RegNode* RegistryRoot(RootKey root);
+
+  // Makes the folder of another drive letter, e.g. AddDrive(L'D') for "D:\".
+  void AddDrive(wchar_t letter);
+
+  // --- what the platform calls keep; tests may read it ---
+  // An open File: its key (see FileKey) and how it was opened, for the sharing rules.
+  struct OpenFile {
+    std::string key;
+    uint32_t access = 0;
+    uint32_t share = 0;
+  };
+  std::map<int, OpenFile> open_files;  // host descriptor -> open file
+  // Windows attribute bits beyond what the host keeps, by FileKey. A file without
+  // an entry reports kAttrArchive.
+  std::map<std::string, uint32_t> file_attributes;
+  // An open RegKey: the key is looked up again on every call, so a deleted tree
+  // leaves no dangling pointer behind.
+  struct OpenKey {
+    int root = 0;                     // index into registry_roots
+    std::vector<std::wstring> path;   // lower-cased subkey names
+    uint32_t access = 0;
+  };
+  std::map<intptr_t, OpenKey> open_keys;
+  std::map<intptr_t, std::wstring> open_mutexes;  // handle -> lower-cased name
+
+  // The lower-cased absolute host path that identifies a file in the tables above.
+  std::string FileKey(const std::string& host_path) const;
+  // A handle value unique in the process, so a handle never names an object of another machine.
+  static intptr_t NewHandle();
+
+ private:
+  friend Machine& DefaultMachine();
+  explicit Machine(const std::string& root, bool owns_root);
+  void MakeStandardLayout();
+  std::string root_;
+  bool owns_root_ = true;
+  Machine* previous_ = nullptr;
+};
+
+}  // namespace platform::sim
+
+#endif  // PLATFORM_POSIX_SIM_MACHINE_H_

@@ -1,0 +1,103 @@
+# Sourced by every Wine test: gives each test group its own copy of the booted
+# prefix, with the host's root unmapped and the group's scratch folder as P:.
+#
+# Environment (set by CTest, or by hand when running one test):
+#   WINE_TEMPLATE  the booted prefix to copy (booted here when missing)
+#   WINE_MACHINES  where the copies live
+#   WIN32_BIN      the Windows build's bin folder
+set -u
+here_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+project_root=$(cd "$here_lib/../.." && pwd)
+: "${WINE_TEMPLATE:=$project_root/build/wine/template}"
+: "${WINE_MACHINES:=$project_root/build/wine/machines}"
+: "${WIN32_BIN:=$project_root/build/win32/bin}"
+export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+
+passes=0
+fails=0
+
+# check DESCRIPTION COMMAND...: runs the command and counts the result.
+check() {
+  local description=$1
+  shift
+  if "$@"; then
+    echo "ok - $description"
+    passes=$((passes + 1))
+  else
+    echo "FAIL - $description"
+    fails=$((fails + 1))
+  fi
+}
+
+# Boots the template once; concurrent tests wait for the first one.
+boot_template() {
+  mkdir -p "$(dirname "$WINE_TEMPLATE")"
+  (
+    flock 9
+    if [ ! -f "$WINE_TEMPLATE/.booted" ]; then
+      rm -rf "$WINE_TEMPLATE"
+      WINEPREFIX="$WINE_TEMPLATE" wineboot -i >/dev/null 2>&1
+      WINEPREFIX="$WINE_TEMPLATE" wineserver -w
+      touch "$WINE_TEMPLATE/.booted"
+    fi
+  ) 9>"$WINE_TEMPLATE.lock"
+}
+
+# new_machine NAME: a fresh copy of the template as WINEPREFIX, SCRATCH as P:.
+new_machine() {
+  boot_template
+  local dir="$WINE_MACHINES/$1"
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  rm -rf "$dir"
+  mkdir -p "$dir/scratch"
+  cp -a "$WINE_TEMPLATE" "$dir/prefix"
+  rm -f "$dir/prefix/dosdevices/z:"
+  ln -s "$dir/scratch" "$dir/prefix/dosdevices/p:"
+  export WINEPREFIX="$dir/prefix"
+  SCRATCH="$dir/scratch"
+  DRIVE_C="$WINEPREFIX/drive_c"
+  trap 'wineserver -k 2>/dev/null' EXIT
+}
+
+# Starts an X server for tests that show windows, unless one is there.
+need_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
+      return 0
+    fi
+  done
+  echo "no free display" >&2
+  return 1
+}
+
+# run_wine SECONDS PROGRAM ARGS...: runs a Windows program with a time limit.
+run_wine() {
+  local limit=$1
+  shift
+  timeout --kill-after=5 "$limit" wine "$@"
+}
+
+# The Windows temp folder of the prefix's user, as a host path.
+temp_folder() {
+  local user_dir
+  user_dir=$(ls -d "$DRIVE_C/users/"*/ 2>/dev/null | grep -v '/Public/$' | head -n 1)
+  if [ -d "${user_dir}AppData/Local/Temp" ]; then
+    echo "${user_dir}AppData/Local/Temp"
+  else
+    echo "${user_dir}Temp"
+  fi
+}
+
+# Prints the closing line and exits with the result.
+finish() {
+  echo "$passes passed, $fails failed"
+  [ "$fails" -eq 0 ]
+  exit
+}
