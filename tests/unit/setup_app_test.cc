@@ -248,7 +248,9 @@ TEST_F(SetupAppTest, PendingRestartBlocksInstallAndRepairOnly) {
     Run(c.line);
     bool shown = !machine_.message_boxes.empty() && machine_.message_boxes[0].text == L"text10110";
     EXPECT_EQ(shown, c.blocked) << c.line;
-    if (shown) EXPECT_EQ(machine_.message_boxes[0].flags, platform::kMbIconError);
+    if (shown) {
+      EXPECT_EQ(machine_.message_boxes[0].flags, platform::kMbIconError);
+    }
   }
 }
 

@@ -105,7 +105,9 @@ TEST(MergeWininitLine, Rules) {
   for (const Case& c : cases) {
     std::string merged;
     EXPECT_EQ(base::MergeWininitLine(c.content, c.line, &merged), c.changed) << c.content;
-    if (c.changed) EXPECT_EQ(merged, c.merged) << c.content;
+    if (c.changed) {
+      EXPECT_EQ(merged, c.merged) << c.content;
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
@@ -47,9 +48,9 @@ struct RegValue {
 // One registry key: subkeys and values by name, compared without case.
 struct RegNode {
   std::map<std::wstring, std::unique_ptr<RegNode>> subkeys;  // lower-cased name -> node
-  std::map<std::wstring, std::wstring> subkey_names;          // lower-cased -> as created
-  std::map<std::wstring, RegValue> values;                    // lower-cased name -> value
-  std::map<std::wstring, std::wstring> value_names;           // lower-cased -> as written
+  std::map<std::wstring, std::wstring> subkey_names;         // lower-cased -> as created
+  std::map<std::wstring, RegValue> values;                   // lower-cased name -> value
+  std::map<std::wstring, std::wstring> value_names;          // lower-cased -> as written
 };
 
 class Machine {
@@ -124,8 +125,8 @@ class Machine {
   // An open RegKey: the key is looked up again on every call, so a deleted tree
   // leaves no dangling pointer behind.
   struct OpenKey {
-    int root = 0;                     // index into registry_roots
-    std::vector<std::wstring> path;   // lower-cased subkey names
+    int root = 0;                    // index into registry_roots
+    std::vector<std::wstring> path;  // lower-cased subkey names
     uint32_t access = 0;
   };
   std::map<intptr_t, OpenKey> open_keys;
