@@ -12,7 +12,7 @@ bash scripts/deps.sh || exit 1
 mkdir -p build
 echo "== building the Windows programs"
 cmake --preset win32 >build/configure-win32.log 2>&1 || { cat build/configure-win32.log; exit 1; }
-cmake --build --preset win32 -j "$(nproc)" || exit 1
+cmake --build --preset win32 -j "$(nproc)" ${DEMO_TARGETS:+--target $DEMO_TARGETS} || exit 1
 
 export WINE_TEMPLATE="$root/build/wine/template" WINE_MACHINES="$root/build/demo"
 . tests/wine/lib.sh

@@ -70,11 +70,20 @@ need_display() {
       export DISPLAY=":$n"
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
       trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
+      use_virtual_desktop
       return 0
     fi
   done
   echo "no free display" >&2
   return 1
+}
+
+# Without a window manager, windows would have no frames; Wine's own desktop
+# window draws them as Windows would, so screenshots show what a person sees.
+use_virtual_desktop() {
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  wineserver -w  # the desktop is chosen when the server starts
 }
 
 # run_wine SECONDS PROGRAM ARGS...: runs a Windows program with a time limit.
