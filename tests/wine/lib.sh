@@ -59,23 +59,27 @@ new_machine() {
   trap 'wineserver -k 2>/dev/null' EXIT
 }
 
-# Starts an X server for tests that show windows, unless one is there.
+# Starts an X server for tests that show windows, unless one is there. Xvfb
+# picks a free display itself, so tests running side by side do not collide.
 need_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
-      use_virtual_desktop
-      return 0
-    fi
-  done
-  echo "no free display" >&2
-  return 1
+  if [ -n "${DISPLAY:-}" ]; then
+    use_virtual_desktop
+    return 0
+  fi
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
+  if [ ! -s "$fd_file" ]; then
+    echo "Xvfb did not start" >&2
+    rm -f "$fd_file"
+    return 1
+  fi
+  export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+  rm -f "$fd_file"
+  trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
+  use_virtual_desktop
 }
 
 # Without a window manager, windows would have no frames; Wine's own desktop
