@@ -94,7 +94,8 @@ use_virtual_desktop() {
 run_wine() {
   local limit=$1
   shift
-  timeout --kill-after=5 "$limit" wine "$@"
+  # From the scratch folder (P:), which the prefix can reach: it has no Z: drive.
+  (cd "${SCRATCH:-/}" && timeout --kill-after=5 "$limit" wine "$@")
 }
 
 # The Windows temp folder of the prefix's user, as a host path.
