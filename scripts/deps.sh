@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   wine wine64 wine32:i386
   xvfb x11-apps imagemagick
+  openssl osslsigncode
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

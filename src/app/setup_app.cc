@@ -181,6 +181,8 @@ int CSetupApp::ExitInstance() {
   mutex_.ReleaseAndClose();
   hook_.Remove();
   stages_->FreeProtectionModule();
+  // The open container holds zrbigpack.dat, which would stay behind.
+  stages_->ClosePackage();
 
   if (!work_folder_.empty()) {
     // The tree walk joins names with "\" itself.

@@ -1,21 +1,51 @@
 #include "app/setup_stages.h"
 
+#include "app/unpack_stage.h"
+#include "package/bundle.h"
+#include "package/setup_package.h"
+#include "platform/system.h"
+
 namespace app {
 namespace {
 
-// Every stage here waits for the layer that will do it; until then each one
-// answers as a machine without package, product or wizard would.
+// The package stages are built. Every other stage waits for the layer that
+// will do it; until then each one answers as a machine without product or
+// wizard would.
 class PendingStages final : public SetupStages {
  public:
   // Start-up detections: with the product hooks and install locations.
   void OnProcessStart() override {}
 
-  // Bundle and container: with the package formats.
-  bool FindAttachedPackage(const std::wstring&) override { return false; }
-  bool UnpackWithDialog(const std::wstring&, const std::wstring&) override { return false; }
-  bool UnpackSilently(const std::wstring&) override { return false; }
-  bool OpenPackage(const std::wstring&, int*, std::wstring*) override { return false; }
-  bool BuildBundleFromList(const std::wstring&) override { return false; }
+  // Bundle and container: built.
+  bool FindAttachedPackage(const std::wstring& own_path) override {
+    return package::IsBundle(own_path);
+  }
+  bool UnpackWithDialog(const std::wstring& work_folder, const std::wstring& message) override {
+    bool unpacked = false;
+    RunDecompressDialog(message, [&](const package::BundleProgress& progress) {
+      unpacked = UnpackIntoWorkFolder(platform::GetModulePath(), work_folder, progress);
+    });
+    return unpacked;
+  }
+  bool UnpackSilently(const std::wstring& work_folder) override {
+    return UnpackIntoWorkFolder(platform::GetModulePath(), work_folder, nullptr);
+  }
+  bool OpenPackage(const std::wstring& work_folder, int* package_type,
+                   std::wstring* product_list) override {
+    package::SetupPackage& setup_package = package::TheSetupPackage();
+    setup_package.set_work_folder(work_folder);
+    if (!setup_package.OpenPackage()) return false;
+    (void)setup_package.ExtractSetupFiles();
+    *package_type = static_cast<int>(setup_package.box()->GetPackageType());  // open: not null
+    *product_list = setup_package.box()->GetProductList();
+    return true;
+  }
+  void ClosePackage() override {
+    if (package::IDeedBox* box = package::TheSetupPackage().box()) (void)box->Close();
+  }
+  bool BuildBundleFromList(const std::wstring& list_file) override {
+    return package::BuildBundleFromList(list_file);
+  }
 
   // Products: with the product runs.
   std::wstring InstalledProductList(const std::wstring&) override { return std::wstring(); }

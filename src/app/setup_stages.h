@@ -31,6 +31,9 @@ class SetupStages {
   // descriptions; gives the container's package type and product list.
   virtual bool OpenPackage(const std::wstring& work_folder, int* package_type,
                            std::wstring* product_list) = 0;
+  // Closes the container opened by OpenPackage, at exit before the work
+  // folder is deleted (an open container could not be deleted).
+  virtual void ClosePackage() {}
 
   // The installed products, narrowed by the command argument when it names some.
   virtual std::wstring InstalledProductList(const std::wstring& argument) = 0;
@@ -74,7 +77,8 @@ class SetupStages {
 
 // The stages as far as the system is built today. Each stage that belongs to
 // a layer not built yet is a named no-op that reports "nothing there": no
-// attached package, no installed product, absent protection library.
+// installed product, absent protection library. The package stages (bundle,
+// unpack, container, -p) are real.
 std::unique_ptr<SetupStages> MakeSetupStages();
 
 }  // namespace app

@@ -107,7 +107,8 @@ Machine& Machine::Current() { return g_current != nullptr ? *g_current : Default
 
 void Machine::MakeStandardLayout() {
   for (const char* folder :
-       {"/c", "/c/windows", "/c/windows/system32", "/c/windows/temp", "/c/setup"}) {
+       {"/c", "/c/windows", "/c/windows/system32", "/c/windows/SysWOW64", "/c/windows/temp",
+        "/c/setup"}) {
     mkdir((root_ + folder).c_str(), 0755);
   }
   // The keys every Windows has, so opening them tells rights apart from absence.
@@ -123,7 +124,42 @@ void Machine::AddDrive(wchar_t letter) {
   mkdir(folder.c_str(), 0755);
 }
 
-std::string Machine::HostPath(const std::wstring& path) const {
+std::string Machine::HostPath(const std::wstring& path) const { return HostPathOf(path, true); }
+
+namespace {
+
+// The components of a drive path after its "C:", with "." and ".." resolved as
+// Windows does; ".." stops at the drive root.
+std::vector<std::wstring> DrivePathParts(const std::wstring& text) {
+  std::vector<std::wstring> parts;
+  size_t start = 2;
+  while (start <= text.size()) {
+    size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    std::wstring part = text.substr(start, end - start);
+    if (part == L"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != L".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool Machine::IsSystemFolderPath(const std::vector<std::wstring>& parts, wchar_t drive) const {
+  if (system_folder.size() < 2 || FoldChar(system_folder[0]) != FoldChar(drive)) return false;
+  std::vector<std::wstring> system = DrivePathParts(system_folder);
+  if (system.empty() || parts.size() < system.size()) return false;
+  for (size_t i = 0; i < system.size(); ++i) {
+    if (FoldCase(parts[i]) != FoldCase(system[i])) return false;
+  }
+  return true;
+}
+
+std::string Machine::HostPathOf(const std::wstring& path, bool redirect) const {
   std::wstring text = path;
   // "\\?\C:\..." names the same file as "C:\...".
   if (text.size() >= 6 && IsSeparator(text[0]) && IsSeparator(text[1]) && text[2] == L'?' &&
@@ -138,19 +174,14 @@ std::string Machine::HostPath(const std::wstring& path) const {
     return host;
   }
 
-  // Lexical "." and ".." as Windows resolves them; ".." stops at the drive root.
-  std::vector<std::wstring> parts;
-  size_t start = 2;
-  while (start <= text.size()) {
-    size_t end = start;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    std::wstring part = text.substr(start, end - start);
-    if (part == L"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != L".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
+  std::vector<std::wstring> parts = DrivePathParts(text);
+  // A 32-bit program on a 64-bit system reaches SysWOW64 for the system folder.
+  if (redirect && is_wow64 && !fs_redirection_disabled && IsSystemFolderPath(parts, text[0])) {
+    std::vector<std::wstring> redirected = DrivePathParts(windows_folder);
+    redirected.push_back(L"SysWOW64");
+    redirected.insert(redirected.end(), parts.begin() + DrivePathParts(system_folder).size(),
+                      parts.end());
+    parts = std::move(redirected);
   }
 
   std::string host = root_ + "/";
@@ -216,7 +247,7 @@ RegNode* Machine::RegistryRoot(RootKey root) {
 }
 
 void Machine::PutFile(const std::wstring& path, const std::string& bytes) {
-  std::string host = HostPath(path);
+  std::string host = HostPathOf(path, false);
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
   int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -233,7 +264,7 @@ void Machine::PutFile(const std::wstring& path, const std::string& bytes) {
 
 std::string Machine::FileText(const std::wstring& path) const {
   std::string bytes;
-  int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(HostPathOf(path, false).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return bytes;
   char buffer[65536];
   ssize_t n;
@@ -244,7 +275,7 @@ std::string Machine::FileText(const std::wstring& path) const {
 
 bool Machine::Exists(const std::wstring& path) const {
   struct stat st;
-  return lstat(HostPath(path).c_str(), &st) == 0;
+  return lstat(HostPathOf(path, false).c_str(), &st) == 0;
 }
 
 }  // namespace platform::sim

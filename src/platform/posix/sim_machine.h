@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
@@ -38,6 +40,28 @@ struct MessageBoxCall {
 struct PendingMove {
   std::wstring from;
   std::wstring to;
+};
+
+// A library a test puts in place of a real one: its exports by name.
+struct FakeLibrary {
+  std::map<std::string, ProcAddress> exports;
+};
+
+// A program a test puts in place of a real one. Starting it calls `run` (when
+// set) with the command line; a program that keeps running outlives every
+// wait. With `start_error` non-zero, starting it fails with that code.
+struct FakeProgram {
+  std::function<void(const std::wstring& command_line)> run;
+  bool keeps_running = false;
+  uint32_t start_error = 0;
+};
+
+// One start of a program, as CreateProcessW was asked.
+struct ProgramStart {
+  std::wstring application;
+  std::wstring command_line;
+  bool shown = true;
+  uint32_t wait_ms = 0;  // the timeout of the last wait for it; 0 when never waited for
 };
 
 struct RegValue {
@@ -66,10 +90,14 @@ class Machine {
   static Machine& Current();
 
   const std::string& root() const { return root_; }
-  // The host path of a Windows path, resolving existing components without case.
+  // The host path of a Windows path, resolving existing components without case,
+  // as the running program reaches it: on a 64-bit system (is_wow64) with
+  // redirection on, the system folder and everything below it lie in
+  // <windows folder>\SysWOW64.
   std::string HostPath(const std::wstring& path) const;
 
-  // Test conveniences over the simulated files.
+  // Test conveniences over the simulated files. They see the disk as it is,
+  // without the redirection of a 32-bit program.
   void PutFile(const std::wstring& path, const std::string& bytes);
   std::string FileText(const std::wstring& path) const;
   bool Exists(const std::wstring& path) const;
@@ -95,6 +123,19 @@ class Machine {
   std::set<std::wstring> mutexes_held_elsewhere;
   uint32_t shutdown_privilege_error = 0;
   bool exit_windows_succeeds = true;
+  // Libraries by lower-cased file name (no folder): LoadLibrary of any path
+  // ending in that name finds the fake.
+  std::map<std::wstring, FakeLibrary> libraries;
+  // Programs by lower-cased full path. Starting a path not listed fails with
+  // 2, or 193 when a file is there.
+  std::map<std::wstring, FakeProgram> programs;
+  // Kernel32 exports of newer systems. With is_wow64, the system folder is
+  // redirected to <windows folder>\SysWOW64 unless redirection is off.
+  bool has_is_wow64_process = true;
+  bool has_fs_redirection = true;  // Wow64Disable/RevertWow64FsRedirection
+  bool has_user_ui_language = true;  // GetUserDefaultUILanguage
+  uint16_t user_ui_language = 0x0409;
+  uint32_t tick_count = 3600000;  // GetTickCount before any sleep
 
   // --- what the machine records ---
   std::vector<MessageBoxCall> message_boxes;
@@ -105,6 +146,9 @@ class Machine {
   int restarts = 0;
   int hooks_installed = 0;
   RegNode registry_roots[4];  // HKCR, HKCU, HKLM, HKU
+  std::vector<std::wstring> libraries_loaded;  // names given to LoadLibrary, in order
+  std::vector<ProgramStart> programs_started;
+  bool fs_redirection_disabled = false;  // of the (one) thread that runs the logic
 
   RegNode* RegistryRoot(RootKey root);
 
@@ -131,6 +175,7 @@ class Machine {
   };
   std::map<intptr_t, OpenKey> open_keys;
   std::map<intptr_t, std::wstring> open_mutexes;  // handle -> lower-cased name
+  std::map<intptr_t, size_t> open_processes;      // handle -> index into programs_started
 
   // The lower-cased absolute host path that identifies a file in the tables above.
   std::string FileKey(const std::string& host_path) const;
@@ -141,6 +186,8 @@ class Machine {
   friend Machine& DefaultMachine();
   explicit Machine(const std::string& root, bool owns_root);
   void MakeStandardLayout();
+  std::string HostPathOf(const std::wstring& path, bool redirect) const;
+  bool IsSystemFolderPath(const std::vector<std::wstring>& parts, wchar_t drive) const;
   std::string root_;
   bool owns_root_ = true;
   Machine* previous_ = nullptr;

@@ -1,0 +1,23 @@
+#include "app/unpack_stage.h"
+
+#include "app/tree_deletion.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace app {
+
+bool UnpackIntoWorkFolder(const std::wstring& bundle_path, const std::wstring& work_folder,
+                          const package::BundleProgress& progress) {
+  platform::SleepMs(100);
+  std::wstring folder = work_folder;
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  (void)platform::RemoveFile(folder);
+  DeleteFolderTree(folder);
+  platform::SleepMs(500);
+  (void)platform::MakeFolder(folder);
+  (void)platform::MakeFolder(work_folder + L"style");
+  (void)platform::MakeFolder(work_folder + L"lang");
+  return package::ExtractBundleFrom(bundle_path, work_folder, progress);
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// File helpers shared by the container, the packed files and the bundle:
+// parent folders, whole-file reads and writes, and the checks that keep a
+// name taken from a package inside its destination.
+#ifndef PACKAGE_FILE_SUPPORT_H_
+#define PACKAGE_FILE_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace package {
+
+// Makes sure the folder that will hold `path` exists: the path without its
+// last component (the whole path when it ends in "\" or "/"), made at once
+// or folder by folder. The last component is never created. Returns false
+// for an empty path, else true (also when a folder could not be made; the
+// following create then fails).
+bool CreateParentFolders(const std::wstring& path);
+
+// Appends "\" unless the text ends in "\" or "/". Returns the last character
+// of the text as it was, or 0 for empty text (which is left alone).
+wchar_t AppendBackslash(std::wstring* path);
+
+// The file's bytes. False when the path is empty, the file cannot be opened
+// (shared read, must exist) or read, or it is empty.
+[[nodiscard]] bool ReadWholeFile(const std::wstring& path, std::string* bytes);
+
+// Creates or overwrites the file (read and write access, shared read and
+// write) and writes `length` bytes. False when the file cannot be created or
+// the write fails.
+[[nodiscard]] bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t length);
+
+// A bare file name from a package: not empty, not "." or "..", and free of
+// "\", "/", ":" and control characters, so it names a file inside the folder
+// it is joined to.
+bool IsSafeFileName(const std::wstring& name);
+
+// A relative path from a package: components separated by "\" or "/", each
+// one a safe file name (so no "..", drive, root or empty component).
+bool IsSafeRelativePath(const std::wstring& path);
+
+}  // namespace package
+
+#endif  // PACKAGE_FILE_SUPPORT_H_

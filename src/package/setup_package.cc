@@ -1,0 +1,57 @@
+#include "package/setup_package.h"
+
+#include "base/format.h"
+#include "config/lists.h"
+
+namespace package {
+
+SetupPackage::SetupPackage() : box_(CreateDeedBox()) {}
+
+bool SetupPackage::OpenPackage(const std::wstring& path) {
+  package_path_ = path.empty() ? work_folder_ + kPackageFileName : path;
+  package_open_ = box_ != nullptr && box_->Open(package_path_.c_str()) == 1;
+  return package_open_;
+}
+
+bool SetupPackage::ExtractSetupFiles() {
+  if (!package_open_) return false;
+  const wchar_t* folder = work_folder_.c_str();
+  for (const std::wstring& product : config::SplitEngineList(box_->GetProductList())) {
+    (void)box_->ExtractFixFile(1, product.c_str(),
+                               base::FormatW(L"%ls\\%ls.ini", folder, product.c_str()).c_str());
+    (void)box_->ExtractFixFile(
+        0, product.c_str(), base::FormatW(L"%ls\\Setup_%ls.ini", folder, product.c_str()).c_str());
+  }
+  std::vector<std::wstring> composes;
+  (void)GetPackageComposes(&composes);
+  for (const std::wstring& compose : composes) {
+    (void)box_->ExtractComposeIni(
+        compose.c_str(), base::FormatW(L"%ls\\Compose\\%ls.ini", folder, compose.c_str()).c_str());
+  }
+  (void)box_->ExtractDirectory(L"ZrUpdatePack", (work_folder_ + L"ZrUpdatePack\\").c_str());
+  if (system_folder_copies_) system_folder_copies_(work_folder_);
+  (void)box_->ExtractComposeFiles(kSkinCompose, folder);
+  return true;
+}
+
+bool SetupPackage::GetPackageComposes(std::vector<std::wstring>* composes) const {
+  composes->clear();
+  if (!package_open_) return false;
+  *composes = config::SplitEngineList(box_->GetComposeList());
+  return true;
+}
+
+bool SetupPackage::ExtractComposeGroup(const std::wstring& composes) {
+  if (!package_open_) return false;
+  for (const std::wstring& compose : config::SplitEngineList(composes)) {
+    (void)box_->ExtractComposeFiles(compose.c_str(), work_folder_.c_str());
+  }
+  return true;
+}
+
+SetupPackage& TheSetupPackage() {
+  static SetupPackage* package = new SetupPackage();
+  return *package;
+}
+
+}  // namespace package
