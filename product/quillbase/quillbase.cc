@@ -53,12 +53,14 @@ __declspec(dllexport) hive::IHive* HIVE_CALL GetHivePtr() {
 
 __declspec(dllexport) int HIVE_CALL GetUserHiveFolder(wchar_t* buffer) {
   const std::wstring user = UserAppData();
-  return user.empty() ? 0 : CopyFolder(hive::HiveFoldersUnder(user, L"").user, buffer);
+  if (user.empty()) return 0;
+  return CopyFolder(hive::HiveFoldersUnder(user, L"").user, buffer);
 }
 
 __declspec(dllexport) int HIVE_CALL GetAllUserHiveFolder(wchar_t* buffer) {
   const std::wstring all_users = AllUsersAppData();
-  return all_users.empty() ? 0 : CopyFolder(hive::HiveFoldersUnder(L"", all_users).all_users, buffer);
+  if (all_users.empty()) return 0;
+  return CopyFolder(hive::HiveFoldersUnder(L"", all_users).all_users, buffer);
 }
 
 __declspec(dllexport) int HIVE_CALL GetUserAppData(wchar_t* buffer) {

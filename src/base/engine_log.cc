@@ -21,6 +21,8 @@ std::wstring InstallPathFromRegistry() {
   }
   std::wstring value;
   if (key.QueryString(L"InstallPath", &value) != 0) return std::wstring();
+  // The install root as the engine takes it: always ending in a separator.
+  if (!value.empty() && value.back() != L'\\' && value.back() != L'/') value += L'\\';
   return value;
 }
 

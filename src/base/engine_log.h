@@ -28,7 +28,8 @@ void EngineLogOpenError(const std::wstring& path);
 
 // Where the install path comes from (the product's "InstallPath" record,
 // ending with "\"; empty while unknown). The default reads
-// HKEY_LOCAL_MACHINE\Software\Morvanta, value InstallPath.
+// HKEY_LOCAL_MACHINE\Software\Morvanta, value InstallPath, and appends a "\"
+// unless it ends in "\" or "/", as the engine's install root does.
 void SetEngineLogInstallPathSource(std::function<std::wstring()> source);
 // Forgets the folder fixed by the first entry and restores the default source (tests).
 void ResetEngineLogForTesting();

@@ -181,10 +181,6 @@ int LoadProduct(ProductRecord* product, const std::wstring& path,
   return kConfigOk;
 }
 
-int LoadProduct(ProductRecord* product, const std::wstring& path) {
-  return LoadProduct(product, path, std::wstring(), ProvisionalOsMask());
-}
-
 int AddCompose(const wchar_t* name, ProductRecord* product, uint32_t system_os_mask) {
   if (name == nullptr || product == nullptr) return kConfigMissingArgument;
   if (*name == L'\0') return kConfigOk;

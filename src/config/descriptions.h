@@ -114,8 +114,6 @@ struct ProductRecord {
 // non-zero result of AddCompose.
 [[nodiscard]] int LoadProduct(ProductRecord* product, const std::wstring& path,
                               const std::wstring& explicit_composes, uint32_t system_os_mask);
-// The same with ProvisionalOsMask() and no explicit list.
-[[nodiscard]] int LoadProduct(ProductRecord* product, const std::wstring& path);
 
 // Creates the record of one compose for the product's path kind
 // (ComposeDescriptionPath; the record's name is the key of `name`), reads its

@@ -1,5 +1,6 @@
 // Operating-system masks as the descriptions write them (hexadecimal
-// without prefix, 0 = every system) and the running system's mask.
+// without prefix, 0 = every system). The running system's mask is the
+// engine's (engine/system_info.h GetOsMask); loaders take it as an argument.
 #ifndef CONFIG_OS_MASK_H_
 #define CONFIG_OS_MASK_H_
 
@@ -13,12 +14,6 @@ namespace config {
 // character that is not 0-9, A-F or a-f. "1F00000" gives 0x1F00000,
 // "0x10" gives 0x10, "2 " gives 0.
 uint32_t HexToInt(std::wstring_view text);
-
-// The running system's mask from its version and family: the family bit
-// (0x1 for the Windows 95 family, 0x2 for the NT family) and one version
-// bit. The 64-bit forms (0x400, 0x2000000) are not derived here; the full
-// computation belongs to the engine's path layer.
-uint32_t ProvisionalOsMask();
 
 // True when an item with mask `item_mask` is meant for a system with mask
 // `system_mask`: the item mask is 0 or shares a bit with it.

@@ -20,10 +20,10 @@ std::wstring ExecuteLogLine(const std::wstring& parameters, const std::wstring& 
                             int order_id) {
   std::wstring line;
   if (!parameters.empty()) {
-    line = order_id != 0 ? base::FormatW(L"execute : OrderID=%06d %ls %ls ", order_id,
-                                         program.c_str(), parameters.c_str())
-                         : base::FormatW(L"execute : %ls %ls ", program.c_str(),
-                                         parameters.c_str());
+    line = order_id != 0
+               ? base::FormatW(L"execute : OrderID=%06d %ls %ls ", order_id, program.c_str(),
+                               parameters.c_str())
+               : base::FormatW(L"execute : %ls %ls ", program.c_str(), parameters.c_str());
   } else {
     line = order_id != 0 ? base::FormatW(L"execute : OrderID=%06d %ls ", order_id, program.c_str())
                          : base::FormatW(L"execute : %ls ", program.c_str());

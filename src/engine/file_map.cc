@@ -21,9 +21,7 @@ constexpr wchar_t kFileValidKey[] = L"FileValid";
 // The installed name is read into a buffer of this many characters.
 constexpr size_t kMappedNameChars = 260;
 
-std::wstring FileValidKey() {
-  return base::FormatW(L"%ls\\%ls", kProductKey, kFileValidKey);
-}
+std::wstring FileValidKey() { return base::FormatW(L"%ls\\%ls", kProductKey, kFileValidKey); }
 
 std::wstring FileValidName(const std::wstring& compose, const std::wstring& name) {
   return base::FormatW(L"%ls-%ls", compose.c_str(), name.c_str());
@@ -47,8 +45,8 @@ std::wstring GetMappedName(const std::wstring& compose, const std::wstring& name
                            const std::wstring& dest) {
   if (compose.empty() || name.empty()) return name;
   hive::HiveAccess access;
-  if (access.OpenKey(platform::kHkeyLocalMachine, FileMapKey(compose, dest),
-                     platform::kKeyRead) != platform::kErrorSuccess) {
+  if (access.OpenKey(platform::kHkeyLocalMachine, FileMapKey(compose, dest), platform::kKeyRead) !=
+      platform::kErrorSuccess) {
     return name;
   }
   std::wstring mapped;

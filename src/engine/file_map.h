@@ -28,12 +28,11 @@ std::wstring GetMappedName(const std::wstring& compose, const std::wstring& name
 // Records the installed name. False when compose, name or installed name is
 // empty, or the key or value cannot be written (logged as "SetFileMap Create
 // error. ..." or "SetFileMap SetStringValue error. ..." with the hive's code).
-bool SetFileMap(const std::wstring& compose, const std::wstring& dest, const std::wstring& name,
-                const std::wstring& installed_name);
+[[nodiscard]] bool SetFileMap(const std::wstring& compose, const std::wstring& dest,
+                              const std::wstring& name, const std::wstring& installed_name);
 
 // Deletes the mapping of `name`; true when a value was deleted.
-bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose,
-                   const std::wstring& name);
+bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose, const std::wstring& name);
 
 // False only when FileValid holds the DWORD "<compose>-<name>" with value 0.
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose);

@@ -37,14 +37,14 @@ class ILocalInstall {
   virtual ~ILocalInstall() = default;
   // Appends to [InstallCompose] ComposeList unless it holds the name. True
   // when present or saved.
-  virtual bool AddCompose(const std::wstring& name) = 0;
+  [[nodiscard]] virtual bool AddCompose(const std::wstring& name) = 0;
   // Drops the name from ComposeList (when held), drops it from the update
   // composes (RemoveUpdateComposes) in every case, and saves. The save's result.
-  virtual bool RemoveCompose(const std::wstring& name) = 0;
+  [[nodiscard]] virtual bool RemoveCompose(const std::wstring& name) = 0;
   // As AddCompose, on [InstallProduct] ProductList.
-  virtual bool AddProduct(const std::wstring& name) = 0;
+  [[nodiscard]] virtual bool AddProduct(const std::wstring& name) = 0;
   // Not held: true, nothing saved. Else drops it and saves: the save's result.
-  virtual bool RemoveProduct(const std::wstring& name) = 0;
+  [[nodiscard]] virtual bool RemoveProduct(const std::wstring& name) = 0;
   virtual std::wstring GetProductList() const = 0;
   virtual std::wstring GetComposeList() const = 0;
   // Loads install.ini; always true, a missing file gives empty lists.
@@ -53,19 +53,19 @@ class ILocalInstall {
   virtual std::wstring GetUpdateComposes() const = 0;
   // Appends each item of a comma list that LangGroup does not hold and saves
   // when anything was added: the save's result; true when nothing was added.
-  virtual bool AddLangGroups(const std::wstring& list) = 0;
+  [[nodiscard]] virtual bool AddLangGroups(const std::wstring& list) = 0;
   // Drops each item of a comma list from LangGroup and saves: the save's
   // result; true, nothing saved, when LangGroup is empty.
-  virtual bool RemoveLangGroups(const std::wstring& list) = 0;
+  [[nodiscard]] virtual bool RemoveLangGroups(const std::wstring& list) = 0;
   virtual std::wstring GetLangGroup() const = 0;
   // GetUpdateComposes without each item of a comma list, through SetUpdateComposes.
-  virtual bool RemoveUpdateComposes(const std::wstring& list) = 0;
+  [[nodiscard]] virtual bool RemoveUpdateComposes(const std::wstring& list) = 0;
   // GetUpdateComposes with each item of a comma list it does not hold, through
   // SetUpdateComposes; false when nothing was added.
-  virtual bool AddUpdateComposes(const std::wstring& list) = 0;
+  [[nodiscard]] virtual bool AddUpdateComposes(const std::wstring& list) = 0;
   // Sets [Update] Composes of update.ini to the text (may be empty) and saves:
   // the save's result.
-  virtual bool SetUpdateComposes(const std::wstring& text) = 0;
+  [[nodiscard]] virtual bool SetUpdateComposes(const std::wstring& text) = 0;
 };
 
 class CLocalInstall : public ILocalInstall {

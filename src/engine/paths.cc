@@ -8,6 +8,7 @@
 #include "config/ini_reader.h"
 #include "engine/file_map.h"
 #include "engine/system_info.h"
+#include "package/data_obtain.h"
 #include "platform/environment.h"
 #include "platform/system.h"
 #include "platform/wow64.h"
@@ -111,11 +112,8 @@ std::wstring GetSetupIniPath(const std::wstring& product) {
 }
 
 std::wstring GetPackedName(const config::FileEntry& entry) {
-  if (entry.unique_name) {
-    return base::FormatW(L"%ls_%ls_%ls.yip", entry.sub_dir.c_str(), entry.dest.c_str(),
-                         entry.name.c_str());
-  }
-  return base::FormatW(L"%ls.yip", entry.name.c_str());
+  // One definition with the package reader, which finds packed entries by it.
+  return package::PackedNameOf(entry);
 }
 
 std::wstring GetFilePath(const std::wstring& compose, const config::FileEntry& entry,
@@ -146,7 +144,7 @@ std::wstring GetComposeIniPath(const std::wstring& compose, PathKind kind) {
 }
 
 std::wstring GetInstalledComposeIniPath(const std::wstring& compose) {
-  return engine::GetComposeIniPath(compose, PathKind::kInstall);
+  return GetComposeIniPath(compose, PathKind::kInstall);
 }
 
 std::wstring GetComposeInstallDir(const std::wstring& compose) {

@@ -48,7 +48,8 @@ std::wstring GetPackedName(const config::FileEntry& entry);
 //   Source        <root>Compose\<key>\Source\[<SubDir>\]<Name>
 //   Backup        <root>Compose\<key>\Backup\Build_0001\<Name> (or <SubDir>_<Dest>_<Name>)
 //   Output        <root>Compose\<key>\Output\<packed name>
-//   Install       ResolveDestinationDir(entry)
+//   Install       ResolveDestinationDir(entry) (ResolveDestination also tells
+//                 whether the path must be reached with redirection off)
 //   OutputChange  <root>OutputChange\<key>\Output\<packed name>
 // Empty for an empty compose name and for kind Temp (no file has one).
 std::wstring GetFilePath(const std::wstring& compose, const config::FileEntry& entry,
@@ -58,8 +59,7 @@ std::wstring GetFilePath(const std::wstring& compose, const config::FileEntry& e
 //   Source <root>Compose\<key>\Source\<key>.ini, Backup ...\Backup\Build_0001\<key>.ini,
 //   Output ...\Output\<key>.ini, Install <root>Install\Compose\<key>.ini,
 //   Temp <root>Temp\Compose\<key>.ini, OutputChange <root>OutputChange\<key>\Output\<key>.ini.
-// Under the cached root; config::GetComposeIniPath reads the root afresh.
-// (PathKind brings config's into lookup: call this one as engine::GetComposeIniPath.)
+// Under the cached root (config::ComposeDescriptionPath reads the root afresh).
 std::wstring GetComposeIniPath(const std::wstring& compose, PathKind kind);
 std::wstring GetInstalledComposeIniPath(const std::wstring& compose);
 

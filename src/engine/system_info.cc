@@ -31,6 +31,8 @@ uint32_t GetOsMask() {
 
 bool IsWow64() { return platform::IsWow64(); }
 
-bool GetSystemDirectoryFor64(std::wstring* folder) { return platform::GetSystemFolderFor64(folder); }
+bool GetSystemDirectoryFor64(std::wstring* folder) {
+  return platform::GetSystemFolderFor64(folder);
+}
 
 }  // namespace engine

@@ -32,8 +32,7 @@ class HiveAccess {
   [[nodiscard]] uint32_t CreateKey(platform::RootKey root, const std::wstring& path);
   // Opens the existing `path` under `root` as the current key. 87 for an
   // empty path; 2 when the key does not exist.
-  [[nodiscard]] uint32_t OpenKey(platform::RootKey root, const std::wstring& path,
-                                 uint32_t access);
+  [[nodiscard]] uint32_t OpenKey(platform::RootKey root, const std::wstring& path, uint32_t access);
   // Closes the current key.
   uint32_t CloseKey();
 

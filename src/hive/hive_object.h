@@ -20,9 +20,9 @@
 namespace hive {
 
 // Value types.
-inline constexpr uint32_t kHiveString = 1;  // REG_SZ
+inline constexpr uint32_t kHiveString = 1;        // REG_SZ
 inline constexpr uint32_t kHiveExpandString = 2;  // REG_EXPAND_SZ
-inline constexpr uint32_t kHiveDword = 4;  // REG_DWORD
+inline constexpr uint32_t kHiveDword = 4;         // REG_DWORD
 
 // Windows error codes the hive speaks beyond platform/errors.h.
 inline constexpr uint32_t kErrorInvalidData = 13;

@@ -293,8 +293,8 @@ bool HiveTree::Parse(const std::string& bytes) {
   Reader reader(bytes);
   uint32_t version = 0;
   uint32_t key_count = 0;
-  bool ok = reader.Magic() && reader.U32(&version) && version == kFormatVersion &&
-            reader.U32(&key_count);
+  bool ok =
+      reader.Magic() && reader.U32(&version) && version == kFormatVersion && reader.U32(&key_count);
   for (uint32_t k = 0; ok && k < key_count; ++k) {
     std::wstring path;
     uint32_t value_count = 0;

@@ -20,7 +20,9 @@ int CopyFolder(const std::wstring& folder, wchar_t* buffer) {
   return 1;
 }
 
-int HIVE_CALL FakeGetUserHiveFolder(wchar_t* buffer) { return CopyFolder(SimFolders().user, buffer); }
+int HIVE_CALL FakeGetUserHiveFolder(wchar_t* buffer) {
+  return CopyFolder(SimFolders().user, buffer);
+}
 int HIVE_CALL FakeGetAllUserHiveFolder(wchar_t* buffer) {
   return CopyFolder(SimFolders().all_users, buffer);
 }

@@ -83,5 +83,13 @@ TEST_F(EngineLogTest, DefaultSourceReadsInstallPathRecord) {
   EXPECT_EQ(EngineLogFilePath(), "D:\\AV\\Data\\ZRLog\\setup.exe.log");
 }
 
+TEST_F(EngineLogTest, DefaultSourceEndsTheInstallPathWithASeparator) {
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::kHkeyLocalMachine, L"Software\\Morvanta", platform::kKeyAllAccess),
+            0u);
+  ASSERT_EQ(key.SetString(L"InstallPath", L"D:\\AV"), 0u);
+  EXPECT_EQ(EngineLogFilePath(), "D:\\AV\\Data\\ZRLog\\setup.exe.log");
+}
+
 }  // namespace
 }  // namespace base

@@ -30,7 +30,8 @@ inline void SetInstallPathValue(const std::wstring& value) {
 
 // Creates every missing level of a folder ("C:\a\b\").
 inline void MakeFolders(const std::wstring& folder) {
-  for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1)) {
+  for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos;
+       at = folder.find(L'\\', at + 1)) {
     if (!platform::IsFolder(folder.substr(0, at))) {
       ASSERT_EQ(platform::MakeFolder(folder.substr(0, at)), 0u);
     }

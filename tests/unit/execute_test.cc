@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+#include "base/text.h"
 
 #include "engine_test_util.h"
 
@@ -16,6 +19,10 @@ struct LineCase {
   int order_id;
   const wchar_t* line;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << base::WideToUtf8(c.line);
+}
 
 class ExecuteLogLineTest : public ::testing::TestWithParam<LineCase> {};
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "base/text.h"
 #include "engine/paths.h"
 #include "engine_test_util.h"
 #include "hive/hive_access.h"
@@ -35,6 +37,10 @@ struct KeyCase {
   const wchar_t* dest;
   const wchar_t* key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << "[" << base::WideToUtf8(c.dest) << "] " << base::WideToUtf8(c.key);
+}
 
 class FileMapKeyTest : public FileMapTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -127,13 +133,14 @@ TEST_F(FileMapTest, FileValidWriteFailuresAreLogged) {
 
 TEST_F(FileMapTest, InstalledFilePath) {
   const std::wstring root = kRoot;
-  machine_.PutFile(root + L"Install\\Compose\\Scan.ini",
-                   IniFile(L"[Version]\r\nPath=Scan\r\n"
-                           L"[HaveSection]\r\nmain=Files,Drivers\r\nmore=Extra\r\n"
-                           L"[Files]\r\nScan.dll=,,1,1,0,10,1,1,0,0,,,0,,1,0\r\n"
-                           L"[Drivers]\r\nscan.sys=,$SYSTEM32\\drivers\\,1,1,0,10,1,1,0,0,,,0,,1,0\r\n"
-                           L"[Extra]\r\nReadme.txt=,doc,1,0,0,10,1,1,0,0,,,0,,1,0\r\n"
-                           L"[OldFile_Map]\r\nOld.dll=Legacy\r\n"));
+  machine_.PutFile(
+      root + L"Install\\Compose\\Scan.ini",
+      IniFile(L"[Version]\r\nPath=Scan\r\n"
+              L"[HaveSection]\r\nmain=Files,Drivers\r\nmore=Extra\r\n"
+              L"[Files]\r\nScan.dll=,,1,1,0,10,1,1,0,0,,,0,,1,0\r\n"
+              L"[Drivers]\r\nscan.sys=,$SYSTEM32\\drivers\\,1,1,0,10,1,1,0,0,,,0,,1,0\r\n"
+              L"[Extra]\r\nReadme.txt=,doc,1,0,0,10,1,1,0,0,,,0,,1,0\r\n"
+              L"[OldFile_Map]\r\nOld.dll=Legacy\r\n"));
   ASSERT_TRUE(SetFileMap(L"Scan", L"", L"Old.dll", L"Old_1.dll"));
   ASSERT_TRUE(SetFileMap(L"Scan", L"doc", L"Readme.txt", L"Readme_2.txt"));
   EXPECT_EQ(GetInstalledFilePath(L"Scan", L"scan.dll"), root + L"Scan\\Scan.dll");

@@ -84,8 +84,8 @@ TEST_F(FileHiveTest, ValuesReadBackAsWrittenByAnotherObject) {
     ASSERT_EQ(writer.SetString(L"a.dll", L"a_1.dll"), 0u);
   }
   EXPECT_TRUE(machine_.Exists(machine_file_));
-  EXPECT_TRUE(machine_.Exists(std::wstring(kSimUserAppData) +
-                              L"\\MorVanta\\Hive\\CurrentUser.hive"));
+  EXPECT_TRUE(
+      machine_.Exists(std::wstring(kSimUserAppData) + L"\\MorVanta\\Hive\\CurrentUser.hive"));
 
   HiveAccess reader;
   uint32_t language = 0;
@@ -126,7 +126,7 @@ TEST_F(FileHiveTest, AnUnreadableStoreIsLeftAlone) {
   HiveAccess access;
   EXPECT_EQ(access.CreateKey(kHkeyLocalMachine, L"UI"), kErrorBadDatabase);
   EXPECT_EQ(machine_.FileText(machine_file_), "not a hive");
-  EXPECT_EQ(access.SetDword(L"Language", 1), platform::kErrorInvalidHandle);  // no key open
+  EXPECT_EQ(access.SetDword(L"Language", 1), platform::kErrorInvalidHandle);      // no key open
   EXPECT_EQ(access.CreateKey(0x80000005, L"UI"), platform::kErrorInvalidHandle);  // no such root
 }
 
@@ -142,11 +142,10 @@ TEST_F(FileHiveTest, FolderExports) {
     const char* name;
     std::wstring folder;
   };
-  for (const Case& c : {Case{"GetUserHiveFolder", std::wstring(kSimUserAppData) + L"\\MorVanta\\Hive\\"},
-                        Case{"GetAllUserHiveFolder",
-                             std::wstring(kSimAllUsersAppData) + L"\\MorVanta\\Hive\\"},
-                        Case{"GetUserAppData", kSimUserAppData},
-                        Case{"GetAllUserAppData", kSimAllUsersAppData}}) {
+  for (const Case& c :
+       {Case{"GetUserHiveFolder", std::wstring(kSimUserAppData) + L"\\MorVanta\\Hive\\"},
+        Case{"GetAllUserHiveFolder", std::wstring(kSimAllUsersAppData) + L"\\MorVanta\\Hive\\"},
+        Case{"GetUserAppData", kSimUserAppData}, Case{"GetAllUserAppData", kSimAllUsersAppData}}) {
     auto function = reinterpret_cast<HiveFolderFunction>(library.exports.at(c.name));
     wchar_t buffer[kHiveFolderBufferChars] = {};
     ASSERT_NE(function(buffer), 0) << c.name;

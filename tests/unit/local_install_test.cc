@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "base/text.h"
 #include "config/ini_reader.h"
 #include "engine_test_util.h"
 #include "platform/files.h"
@@ -29,6 +31,10 @@ struct ListCase {
   const wchar_t* appended;
   const wchar_t* removed;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << "[" << base::WideToUtf8(c.list) << "] " << base::WideToUtf8(c.item);
+}
 
 class CommaListTest : public ::testing::TestWithParam<ListCase> {};
 

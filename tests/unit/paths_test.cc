@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "base/text.h"
 #include "engine/file_map.h"
 #include "engine_test_util.h"
 #include "platform/files.h"
@@ -41,6 +43,12 @@ struct FilePathCase {
   PathKind kind;
   std::wstring path;  // after the root
 };
+
+void PrintTo(const FilePathCase& c, std::ostream* os) {
+  *os << base::WideToUtf8(c.compose + std::wstring(L":") + c.entry.sub_dir + L"|" + c.entry.dest +
+                          L"|" + c.entry.name)
+      << (c.entry.unique_name ? " unique" : "") << " kind " << static_cast<int>(c.kind);
+}
 
 class FilePathTest : public EngineTest, public ::testing::WithParamInterface<FilePathCase> {};
 
@@ -80,6 +88,10 @@ struct IniPathCase {
   PathKind kind;
   const wchar_t* path;
 };
+
+void PrintTo(const IniPathCase& c, std::ostream* os) {
+  *os << base::WideToUtf8(c.compose) << " kind " << static_cast<int>(c.kind);
+}
 
 class ComposeIniPathTest : public EngineTest, public ::testing::WithParamInterface<IniPathCase> {};
 
@@ -121,8 +133,8 @@ TEST_F(PathsTest, InstallRootGetsItsBackslashAndIsReadUntilLongEnough) {
     const wchar_t* value;
     const wchar_t* root;
   };
-  for (const Case& c : {Case{L"D:\\Apps\\Mv", L"D:\\Apps\\Mv\\"}, Case{L"D:/Apps/Mv/", L"D:/Apps/Mv/"},
-                        Case{L"D:\\Mv\\", L"D:\\Mv\\"}}) {
+  for (const Case& c : {Case{L"D:\\Apps\\Mv", L"D:\\Apps\\Mv\\"},
+                        Case{L"D:/Apps/Mv/", L"D:/Apps/Mv/"}, Case{L"D:\\Mv\\", L"D:\\Mv\\"}}) {
     ResetInstallRootForTesting();
     SetInstallPathValue(c.value);
     EXPECT_EQ(GetInstallPath(), c.root) << c.value;
@@ -155,6 +167,10 @@ struct DestinationCase {
   const wchar_t* dest;
   const wchar_t* path;  // with {R} for the root
 };
+
+void PrintTo(const DestinationCase& c, std::ostream* os) {
+  *os << "[" << base::WideToUtf8(c.compose_path) << "][" << base::WideToUtf8(c.dest) << "]";
+}
 
 class DestinationTest : public EngineTest, public ::testing::WithParamInterface<DestinationCase> {
  protected:
@@ -189,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                         L"C:\\Program Files\\Common Files\\a.dll"},
         DestinationCase{L"Kernel", L"%NoSuchVariable%\\", L"%NoSuchVariable%\\a.dll"},
         DestinationCase{L"Kernel", L"$SYSTEM32\\", L"C:\\windows\\system32\\a.dll"},
-        DestinationCase{L"Kernel", L"$system32\\drivers\\", L"C:\\windows\\system32\\drivers\\a.dll"},
+        DestinationCase{L"Kernel", L"$system32\\drivers\\",
+                        L"C:\\windows\\system32\\drivers\\a.dll"},
         DestinationCase{L"Kernel", L"$SYSTEM32X\\", L"C:\\windows\\system32X\\a.dll"},
         DestinationCase{L"Kernel", L"$SYSTEM32", L"C:\\windows\\system32a.dll"},
         DestinationCase{L"Kernel", L"$Windows\\Fonts\\", L"C:\\windows\\Fonts\\a.dll"},

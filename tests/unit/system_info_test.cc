@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "config/os_mask.h"
 #include "platform/files.h"
 #include "platform/posix/sim_machine.h"
@@ -21,6 +23,11 @@ struct MaskCase {
   bool wow64;
   uint32_t mask;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << "platform " << c.platform_id << " " << c.major << "." << c.minor << " sp "
+      << c.service_pack << (c.wow64 ? " 64-bit" : "");
+}
 
 class SystemMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
