@@ -21,29 +21,12 @@ namespace {
 
 using platform::kErrorSuccess;
 
+// A field cut short by the end of the file is an error of its own.
 uint32_t ReadExactly(platform::File* file, uint8_t* buffer, size_t size) {
-  size_t total = 0;
-  while (total < size) {
-    size_t done = 0;
-    uint32_t error = file->Read(buffer + total, size - total, &done);
-    if (error != kErrorSuccess) return error;
-    if (done == 0) return platform::kErrorHandleEof;
-    total += done;
-  }
-  return kErrorSuccess;
-}
-
-// Reads until `size` bytes or the end of the file; *done gets the count.
-uint32_t ReadUpTo(platform::File* file, uint8_t* buffer, size_t size, size_t* done) {
-  *done = 0;
-  while (*done < size) {
-    size_t got = 0;
-    uint32_t error = file->Read(buffer + *done, size - *done, &got);
-    if (error != kErrorSuccess) return error;
-    if (got == 0) break;
-    *done += got;
-  }
-  return kErrorSuccess;
+  size_t done = 0;
+  uint32_t error = platform::ReadUpTo(file, buffer, size, &done);
+  if (error != kErrorSuccess) return error;
+  return done == size ? kErrorSuccess : platform::kErrorHandleEof;
 }
 
 // The end of the bundle in an open file: BundleLength, or the file's end.
@@ -241,7 +224,7 @@ bool WriteBundle(const std::wstring& output, const std::vector<BundleItem>& item
       const uint32_t requested = static_cast<uint32_t>(
           std::min<uint64_t>(item.declared_size - read_so_far, kBundleChunkSize));
       size_t done = 0;
-      if (ReadUpTo(&source, buffer.get(), requested, &done) != kErrorSuccess || done == 0) break;
+      if (platform::ReadUpTo(&source, buffer.get(), requested, &done) != kErrorSuccess || done == 0) break;
       (void)out.SeekToEnd();
       (void)out.Write(buffer.get(), done);
       record.chunks[record.chunk_count].stored = static_cast<uint32_t>(done);

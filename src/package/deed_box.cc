@@ -25,19 +25,6 @@ bool AnyNull(const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t
   return a == nullptr || b == nullptr || c == nullptr || d == nullptr || e == nullptr;
 }
 
-// Reads exactly `size` bytes unless the file ends; *done gets the count.
-uint32_t ReadFully(platform::File* file, uint8_t* buffer, size_t size, size_t* done) {
-  *done = 0;
-  while (*done < size) {
-    size_t got = 0;
-    uint32_t error = file->Read(buffer + *done, size - *done, &got);
-    if (error != kErrorSuccess) return error;
-    if (got == 0) break;
-    *done += got;
-  }
-  return kErrorSuccess;
-}
-
 }  // namespace
 
 IDeedBox* CreateDeedBox() { return new (std::nothrow) CDeedBox(); }
@@ -71,7 +58,7 @@ int CDeedBox::Open(const wchar_t* path) {
   std::vector<uint8_t> header(kContainerHeaderSize);
   size_t done = 0;
   if (!file_.Size(&file_size) ||
-      ReadFully(&file_, header.data(), header.size(), &done) != kErrorSuccess ||
+      platform::ReadUpTo(&file_, header.data(), header.size(), &done) != kErrorSuccess ||
       done != kContainerHeaderSize || !ReadContainerHeader(header.data(), &header_)) {
     Close();
     return 0;
@@ -79,7 +66,7 @@ int CDeedBox::Open(const wchar_t* path) {
   uint64_t position = kContainerHeaderSize;
   uint8_t raw[kEntryHeaderSize];
   for (;;) {
-    if (ReadFully(&file_, raw, sizeof(raw), &done) != kErrorSuccess) break;
+    if (platform::ReadUpTo(&file_, raw, sizeof(raw), &done) != kErrorSuccess) break;
     if (done == 0) return 1;
     EntryHeader entry;
     if (done != sizeof(raw) || !ReadEntryHeader(raw, &entry)) break;

@@ -60,6 +60,11 @@ class File {
   intptr_t handle_ = -1;
 };
 
+// Reads until `size` bytes are in or the file ends; *done gets the count.
+// ReadFile may hand back less than asked, so callers that need a whole field
+// go through this. Returns the first read error.
+[[nodiscard]] uint32_t ReadUpTo(File* file, void* buffer, size_t size, size_t* done);
+
 // The whole content of a file, or an error.
 [[nodiscard]] uint32_t ReadWholeFile(const std::wstring& path, std::string* bytes);
 // Creates or truncates the file and writes bytes.
