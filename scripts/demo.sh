@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The main job, as far as the system goes today: builds setup.exe and runs it
-# under Wine in a fresh machine, showing what a person and an administrator
-# would see: the package-missing message of a plain start (with a
-# screenshot), then a silent uninstall with nothing installed, the setup log
-# and the temporary folder afterwards.
+# The main job, as far as the system goes today: builds the package tool and
+# setup.exe, turns the sample product into a package and a self-contained
+# ZrInstall.exe, and runs them under Wine in a fresh machine, showing what a
+# person and an administrator would see: the package-missing message of a
+# bare setup.exe, ZrInstall.exe unpacking itself behind its dialog (with
+# screenshots), a silent uninstall with nothing installed, the setup log and
+# the temporary folder afterwards.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/deps.sh || exit 1
 mkdir -p build
-echo "== building the Windows programs"
-cmake --preset win32 >build/configure-win32.log 2>&1 || { cat build/configure-win32.log; exit 1; }
-cmake --build --preset win32 -j "$(nproc)" ${DEMO_TARGETS:+--target $DEMO_TARGETS} || exit 1
+echo "== building the package tool (Linux) and the Windows programs"
+for preset in native win32; do
+  cmake --preset $preset >build/configure-$preset.log 2>&1 || { cat build/configure-$preset.log; exit 1; }
+done
+cmake --build --preset native -j "$(nproc)" --target pkgtool >/dev/null || exit 1
+cmake --build --preset win32 -j "$(nproc)" ${DEMO_TARGETS:+--target $DEMO_TARGETS} >/dev/null || exit 1
 
 export WINE_TEMPLATE="$root/build/wine/template" WINE_MACHINES="$root/build/demo"
 . tests/wine/lib.sh
@@ -37,12 +42,40 @@ wait "$setup_pid"
 echo "  setup.exe ended with exit code $?"
 
 echo
-echo "== 2. setup.exe silentuninstall with nothing installed (the 10-second exit pause included)"
+echo "== 2. The sample product becomes a package and ZrInstall.exe (pkgtool on Linux, as a release server runs it)"
+dist="$SCRATCH/dist"
+mkdir -p "$dist"
+build/native/bin/pkgtool package build fixtures/sample-product "$dist/zrbigpack.dat" || exit 1
+build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | head -n 3 | sed 's/^/  /'
+echo "  ... $(( $(build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | wc -l) - 3 )) entries"
+build/native/bin/pkgtool bundle create "$dist/ZrInstall.exe" "$WIN32_BIN/setup.exe" "$dist/zrbigpack.dat" || exit 1
+build/native/bin/pkgtool bundle list "$dist/ZrInstall.exe" | sed 's/^/  bundle record: /'
+
+echo
+echo "== 3. ZrInstall.exe unpacks itself into the work folder behind its dialog"
+SETUP_EXIT_PAUSE_MS=0 run_wine 120 'P:\dist\ZrInstall.exe' &
+setup_pid=$!
+for _ in $(seq 200); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Morvanta Setup"'; then
+    sleep 0.2
+    xwd -root -silent | /usr/bin/convert xwd:- "$shots/decompress.png" 2>/dev/null &&
+      echo "screenshot: $shots/decompress.png"
+    for _ in $(seq 40); do [ -e "$(temp_folder)/MORVANTA/zrbigpack.dat" ] && break; sleep 0.1; done
+    echo "  the work folder %TEMP%\\MORVANTA while it runs: $(ls "$(temp_folder)/MORVANTA" 2>/dev/null | tr '\n' ' ')"
+    break
+  fi
+  sleep 0.05
+done
+wait "$setup_pid"
+echo "  ZrInstall.exe ended with exit code $? (the product runs that would go on are not built yet)"
+if [ -e "$(temp_folder)/MORVANTA" ]; then echo "  the work folder is still there"; else
+  echo "  the work folder is gone"; fi
+
+echo
+echo "== 4. setup.exe silentuninstall with nothing installed (the 10-second exit pause included)"
 start=$(date +%s)
 run_wine 120 'P:\setup.exe' silentuninstall &
 setup_pid=$!
-sleep 2
-echo "  while it runs, the temporary folder holds: $(ls "$(temp_folder)" | tr '\n' ' ')"
 wait "$setup_pid"
 echo "  setup.exe ended with exit code $? after $(( $(date +%s) - start )) s"
 echo "  afterwards the temporary folder holds: $(ls "$(temp_folder)" | tr '\n' ' ')"
