@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// File replacement or its preparation was started without a file list.
+inline constexpr int kNoFileList = 40;
+
 struct InstallWorker {
   CLocalInstall local_install;
   std::vector<FileRecord> files;

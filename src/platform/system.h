@@ -51,6 +51,9 @@ std::wstring AnsiToWide(const std::string& text);
 // FormatMessageA's system text for a Windows error code; empty when there is none.
 std::string SystemErrorText(uint32_t code);
 
+// GetCurrentProcessId.
+uint32_t CurrentProcessId();
+
 // A process-environment value; empty when unset.
 std::wstring GetEnvironment(const std::wstring& name);
 

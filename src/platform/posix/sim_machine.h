@@ -24,6 +24,7 @@
 
 #include "platform/errors.h"
 #include "platform/library.h"
+#include "platform/com_objects.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
@@ -40,6 +41,13 @@ struct MessageBoxCall {
 struct PendingMove {
   std::wstring from;
   std::wstring to;
+};
+
+// A running local server a test puts in place: the object it hands out
+// (not owned; the test keeps it alive).
+struct LocalServer {
+  Guid clsid;
+  ComUnknown* object = nullptr;
 };
 
 // A library a test puts in place of a real one: its exports by name.
@@ -62,6 +70,26 @@ struct ProgramStart {
   std::wstring command_line;
   bool shown = true;
   uint32_t wait_ms = 0;  // the timeout of the last wait for it; 0 when never waited for
+};
+
+// One WinExec call.
+struct WinExecCall {
+  std::string command;
+  int show = 0;
+};
+
+// One ShellExecuteW call.
+struct ShellExecuteCall {
+  std::wstring verb;
+  std::wstring file;
+  std::wstring parameters;
+  int show = 0;
+};
+
+// One wait for a named event.
+struct EventWait {
+  std::wstring name;  // lower-cased
+  uint32_t timeout_ms = 0;
 };
 
 struct RegValue {
@@ -123,9 +151,13 @@ class Machine {
   std::set<std::wstring> mutexes_held_elsewhere;
   uint32_t shutdown_privilege_error = 0;
   bool exit_windows_succeeds = true;
+  // GetDriveTypeW of drives by upper-case letter; a drive not listed is fixed.
+  std::map<wchar_t, uint32_t> drive_types;
   // Libraries by lower-cased file name (no folder): LoadLibrary of any path
   // ending in that name finds the fake.
   std::map<std::wstring, FakeLibrary> libraries;
+  std::vector<LocalServer> local_servers;
+  uint32_t process_id = 4242;
   // Programs by lower-cased full path. Starting a path not listed fails with
   // 2, or 193 when a file is there.
   std::map<std::wstring, FakeProgram> programs;
@@ -136,6 +168,18 @@ class Machine {
   bool has_user_ui_language = true;  // GetUserDefaultUILanguage
   uint16_t user_ui_language = 0x0409;
   uint32_t tick_count = 3600000;  // GetTickCount before any sleep
+  // Answers of the shell's starts (above 31: started).
+  uint32_t win_exec_result = 33;
+  intptr_t shell_execute_result = 42;
+  // Lower-cased names of named events another process has signalled.
+  std::set<std::wstring> events_signaled;
+  // The shell's special folders by CSIDL value (platform::SpecialFolder); a
+  // folder not listed cannot be had (error 2). Asking for one creates it.
+  std::map<int, std::wstring> special_folders = {
+      {0x0010, L"C:\\Documents and Settings\\User\\Desktop"},
+      {0x0002, L"C:\\Documents and Settings\\User\\Start Menu\\Programs"},
+      {0x0019, L"C:\\Documents and Settings\\All Users\\Desktop"},
+      {0x0017, L"C:\\Documents and Settings\\All Users\\Start Menu\\Programs"}};
 
   // --- what the machine records ---
   std::vector<MessageBoxCall> message_boxes;
@@ -149,6 +193,12 @@ class Machine {
   std::vector<std::wstring> libraries_loaded;  // names given to LoadLibrary, in order
   std::vector<ProgramStart> programs_started;
   bool fs_redirection_disabled = false;  // of the (one) thread that runs the logic
+  std::vector<WinExecCall> win_exec_calls;
+  std::vector<ShellExecuteCall> shell_executes;
+  std::vector<std::wstring> events_created;  // names as given to CreateEventW
+  std::vector<EventWait> event_waits;
+  int com_initializations = 0;  // CoInitialize calls not yet undone (one thread)
+  std::set<std::wstring> folders_open_to_all;  // lower-cased paths made with a null DACL
 
   RegNode* RegistryRoot(RootKey root);
 

@@ -152,4 +152,6 @@ std::wstring GetEnvironment(const std::wstring& name) {
   return host != nullptr ? sim::Utf8ToWide(host) : std::wstring();
 }
 
+uint32_t CurrentProcessId() { return sim::Machine::Current().process_id; }
+
 }  // namespace platform

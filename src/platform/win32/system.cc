@@ -182,4 +182,6 @@ std::wstring GetEnvironment(const std::wstring& name) {
   }
 }
 
+uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
+
 }  // namespace platform

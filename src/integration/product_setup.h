@@ -1,0 +1,132 @@
+// The product setup object: one per product of a run. It binds the product's
+// description "<folder>\<name>.ini" to its setup file
+// "<folder>\Setup_<name>.ini", gives the setup file's [Main] switches and
+// language texts, and holds the composes chosen for the run (the selection).
+// The setup actions over it are in setup_actions.h.
+#ifndef INTEGRATION_PRODUCT_SETUP_H_
+#define INTEGRATION_PRODUCT_SETUP_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/ini_reader.h"
+
+namespace integration {
+
+// The language shown when the setup file has no section for the chosen one.
+inline constexpr uint16_t kFallbackLanguage = 1033;
+
+// One compose of a product's selection.
+struct ComposeChoice {
+  std::wstring name;
+  bool lang_group = false;  // a language package (LangGroup=1 in the description)
+  bool installed = false;   // in the install list (ComposeList, or LangGroup for a package)
+  bool selected = false;    // to be installed or kept
+  bool remove = false;      // installed and to be removed
+};
+
+// How a selection is built (the wizard's load types).
+enum class SelectionKind : int {
+  kRecommended = 1,    // [HaveCompose] default
+  kMinimum = 2,        // [HaveCompose] small
+  kCustom = 3,         // [HaveCompose] default, to be changed in the tree
+  kInstalled = 4,      // what is installed (maintenance, offline installer)
+  kComposePacket = 5,  // the installed composes an update packet carries
+  kOfflinePackage = 6, // what an offline installer carries
+};
+
+// What the selection kinds read besides the product description. Lists are
+// compared without case.
+struct SelectionSources {
+  std::vector<std::wstring> package_composes;     // the package container's composes
+  std::vector<std::wstring> installed_composes;   // [InstallCompose] ComposeList
+  std::vector<std::wstring> installed_languages;  // [InstallCompose] LangGroup
+};
+
+// The language packages to add and to remove, each name followed by ",".
+struct LanguagePackLists {
+  std::wstring add;
+  std::wstring remove;
+};
+
+class ProductSetup {
+ public:
+  ProductSetup() = default;
+  ProductSetup(const ProductSetup&) = delete;
+  ProductSetup& operator=(const ProductSetup&) = delete;
+
+  // Loads "<folder>\<name>.ini" and "<folder>\Setup_<name>.ini" (a "\" at
+  // the end of `folder` is not doubled). Returns kProductOk;
+  // kProductNoDescription when the description does not load;
+  // kProductNoSetupFile when the setup file does not load. After a failure
+  // the object is not loaded. A loaded object speaks [Main] LangID, or
+  // kFallbackLanguage, until ApplyLanguage is given the UI language.
+  [[nodiscard]] int Load(const std::wstring& product, const std::wstring& folder);
+  bool loaded() const { return loaded_; }
+
+  const std::wstring& name() const { return name_; }              // e.g. zr2008_mul
+  const std::wstring& short_name() const { return short_name_; }  // up to the first "_": zr2008
+  const std::wstring& description_path() const { return description_path_; }
+  const std::wstring& setup_file_path() const { return setup_file_path_; }
+  const config::CIniReader& description() const { return description_; }
+  const config::CIniReader& setup_file() const { return setup_file_; }
+  // The number of composes in the description's [HaveCompose] all.
+  int description_count() const { return description_count_; }
+
+  // Integer and text switches of [Main] (0 and empty when absent).
+  int MainInt(const std::wstring& key) const;
+  std::wstring MainText(const std::wstring& key) const;
+
+  // Chooses the language of the texts: [Main] LangID, or `ui_language` when
+  // that is 0; kFallbackLanguage when the setup file has no section for it.
+  void ApplyLanguage(uint16_t ui_language);
+  uint16_t language() const { return language_; }
+  // The text of `id` in the language's section ("%04d"), key "%u", with every
+  // "||" turned into CR LF; empty when missing.
+  std::wstring Text(uint32_t id) const;
+  // The product's display title: [ShortcutTitle] "main" + the language as
+  // four hexadecimal digits (main0409) of the description; the name when empty.
+  std::wstring Title() const;
+
+  // Rebuilds the selection from the description's [HaveCompose] lists:
+  //  1, 3: every compose of `all` that `default` names or that is Base;
+  //  2: the same with `small`;
+  //     in 1 to 3 a compose with files (Type 1) the package does not carry is
+  //     left out; the others are entries, selected or not;
+  //  4: every compose of `all` that is installed (a language package by the
+  //     installed languages), selected;
+  //  5: every compose with files that the package carries, selected when
+  //     installed;
+  //  6: every compose with files that the package carries, selected.
+  // Returns false, leaving the selection empty, when the product is not
+  // loaded, `all` is empty, or kinds 1 to 3 find their group empty.
+  bool SetSelectionKind(SelectionKind kind, const SelectionSources& sources);
+  // The selection as the wizard's component tree leaves it.
+  void set_selection(std::vector<ComposeChoice> selection) { selection_ = std::move(selection); }
+  const std::vector<ComposeChoice>& selection() const { return selection_; }
+  // The selected composes as a comma list, in selection order.
+  std::wstring SelectedComposes() const;
+  // From the language packages of the selection: selected and not removed ones
+  // to add; removed ones, and installed ones no longer selected, to remove.
+  LanguagePackLists BuildLists() const;
+
+ private:
+  bool loaded_ = false;
+  std::wstring name_;
+  std::wstring short_name_;
+  std::wstring description_path_;
+  std::wstring setup_file_path_;
+  config::CIniReader description_;
+  config::CIniReader setup_file_;
+  int description_count_ = 0;
+  uint16_t language_ = kFallbackLanguage;
+  std::vector<ComposeChoice> selection_;
+};
+
+// "<folder>\<name>" with one "\" between them.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
+}  // namespace integration
+
+#endif  // INTEGRATION_PRODUCT_SETUP_H_
