@@ -37,8 +37,9 @@ class IUpdateCore {
   // empty), keeping only the composes named in `composes` (all when empty)
   // besides those being removed. Sends OnOperationBegin first and
   // OnOperationResult(result, NeedRestart) last, whatever the outcome.
-  // Returns 0; kCoreCancelled; kCoreMissingArgument for a null package path,
-  // a null product list or an empty compose list of a packet;
+  // A null product or compose list counts as empty.
+  // Returns 0; kCoreCancelled; kCoreMissingArgument for a null package path
+  // or an empty compose list of a packet;
   // kCoreEmptyProductList; kCoreNoDataSource; kCoreDamagedFile when an
   // extracted file does not match its description (no installed file is
   // touched then); the data source's, loaders' and replacement's codes.

@@ -20,16 +20,9 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
   return path;
 }
 
-bool IsNewer(const std::wstring& path, const std::wstring& than) {
-  uint64_t time = 0;
-  uint64_t other = 0;
-  return platform::GetLastWriteTime(path, &time) == platform::kErrorSuccess &&
-         platform::GetLastWriteTime(than, &other) == platform::kErrorSuccess && time > other;
-}
-
 bool CopyOneFile(const std::wstring& from, const std::wstring& to, CopyRule rule) {
   if (platform::PathExists(to)) {
-    if (rule == CopyRule::kKeepNewer && IsNewer(to, from)) return true;
+    if (rule == CopyRule::kKeepExisting) return true;
     (void)platform::SetAttributes(to, platform::kAttrNormal);
   }
   return platform::CopyFileTo(from, to, false) == platform::kErrorSuccess;
@@ -38,7 +31,8 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to, CopyRule rule
 }  // namespace
 
 bool StartsWithDriveRoot(const std::wstring& path) {
-  return path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+  return path.size() >= 3 &&
+         ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
          path[1] == L':' && path[2] == L'\\';
 }
 
@@ -63,8 +57,10 @@ bool MakeFolderTree(const std::wstring& path, bool open_to_all) {
     if (end > at) {
       std::wstring level = path.substr(0, end);
       if (!platform::IsFolder(level)) {
-        uint32_t error = open_to_all ? platform::MakeFolderOpenToAll(level) : platform::MakeFolder(level);
-        if (error != platform::kErrorSuccess && error != platform::kErrorAlreadyExists) return false;
+        uint32_t error =
+            open_to_all ? platform::MakeFolderOpenToAll(level) : platform::MakeFolder(level);
+        if (error != platform::kErrorSuccess && error != platform::kErrorAlreadyExists)
+          return false;
       }
     }
     at = end + 1;

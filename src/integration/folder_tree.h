@@ -23,8 +23,8 @@ bool MakeFolderTree(const std::wstring& path, bool open_to_all);
 
 // What a copy does with a destination file that exists.
 enum class CopyRule {
-  kOverwrite,  // replace it
-  kKeepNewer,  // replace it unless it was written later than the source
+  kOverwrite,     // replace it
+  kKeepExisting,  // leave it as it is
 };
 
 // Copies the file or folder `from` to `to` silently: a file to the file

@@ -82,9 +82,10 @@ void EnsureShellFolders();
 bool WriteUiLanguage(uint32_t language);
 
 // The consumer settings of the option host (its export
-// ExportConsumerSetting) written to "<all users' application data>\MorVanta\
-// UserOptions\UserOptions.Dat"; logs "导出设置: <path>". False when the host,
-// its export or the settings are missing, the settings claim more than
+// ExportConsumerSetting) written to
+// "<all users' application data>\MorVanta\UserOptions\UserOptions.Dat";
+// logs "导出设置: <path>".
+// False when the host, its export or the settings are missing, the settings claim more than
 // kMaxConsumerSettingsBytes, or the file cannot be written.
 inline constexpr uint32_t kMaxConsumerSettingsBytes = 16u * 1024 * 1024;
 bool ExportConsumerSettings();

@@ -72,11 +72,13 @@ void ProductSetup::ApplyLanguage(uint16_t ui_language) {
 }
 
 std::wstring ProductSetup::Text(uint32_t id) const {
-  return ReplaceLineBreaks(setup_file_.GetValue(LanguageSection(language_), base::FormatW(L"%u", id)));
+  return ReplaceLineBreaks(
+      setup_file_.GetValue(LanguageSection(language_), base::FormatW(L"%u", id)));
 }
 
 std::wstring ProductSetup::Title() const {
-  std::wstring title = description_.GetValue(L"ShortcutTitle", base::FormatW(L"main%04x", language_));
+  std::wstring title =
+      description_.GetValue(L"ShortcutTitle", base::FormatW(L"main%04x", language_));
   return title.empty() ? name_ : title;
 }
 
@@ -90,8 +92,8 @@ bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& 
                            kind == SelectionKind::kCustom;
   std::vector<std::wstring> group;
   if (new_install) {
-    group = config::SplitWizardList(
-        description_.GetValue(L"HaveCompose", kind == SelectionKind::kMinimum ? L"small" : L"default"));
+    group = config::SplitWizardList(description_.GetValue(
+        L"HaveCompose", kind == SelectionKind::kMinimum ? L"small" : L"default"));
     if (group.empty()) return false;
   }
   std::vector<ComposeChoice> built;
@@ -135,7 +137,7 @@ bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& 
 std::wstring ProductSetup::SelectedComposes() const {
   std::wstring list;
   for (const ComposeChoice& choice : selection_) {
-    if (!choice.selected) continue;
+    if (!choice.selected || choice.remove) continue;
     if (!list.empty()) list += L",";
     list += choice.name;
   }

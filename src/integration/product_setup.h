@@ -28,12 +28,12 @@ struct ComposeChoice {
 
 // How a selection is built (the wizard's load types).
 enum class SelectionKind : int {
-  kRecommended = 1,    // [HaveCompose] default
-  kMinimum = 2,        // [HaveCompose] small
-  kCustom = 3,         // [HaveCompose] default, to be changed in the tree
-  kInstalled = 4,      // what is installed (maintenance, offline installer)
-  kComposePacket = 5,  // the installed composes an update packet carries
-  kOfflinePackage = 6, // what an offline installer carries
+  kRecommended = 1,     // [HaveCompose] default
+  kMinimum = 2,         // [HaveCompose] small
+  kCustom = 3,          // [HaveCompose] default, to be changed in the tree
+  kInstalled = 4,       // what is installed (maintenance, offline installer)
+  kComposePacket = 5,   // the installed composes an update packet carries
+  kOfflinePackage = 6,  // what an offline installer carries
 };
 
 // What the selection kinds read besides the product description. Lists are
@@ -105,7 +105,7 @@ class ProductSetup {
   // The selection as the wizard's component tree leaves it.
   void set_selection(std::vector<ComposeChoice> selection) { selection_ = std::move(selection); }
   const std::vector<ComposeChoice>& selection() const { return selection_; }
-  // The selected composes as a comma list, in selection order.
+  // The selected composes not marked for removal, as a comma list in order.
   std::wstring SelectedComposes() const;
   // From the language packages of the selection: selected and not removed ones
   // to add; removed ones, and installed ones no longer selected, to remove.

@@ -7,8 +7,8 @@
 #include "base/text.h"
 #include "config/lists.h"
 #include "config/utf16.h"
-#include "engine/option_module.h"
 #include "engine/local_install.h"
+#include "engine/option_module.h"
 #include "engine/paths.h"
 #include "engine/update_core.h"
 #include "integration/folder_tree.h"
@@ -52,7 +52,8 @@ bool WriteMarker(const std::wstring& folder, const wchar_t* file) {
   }
   (void)platform::SetAttributes(marker, platform::kAttrNormal);
   platform::File out;
-  if (out.Open(marker, platform::kGenericWrite, 0, platform::kCreateAlways) != platform::kErrorSuccess) {
+  if (out.Open(marker, platform::kGenericWrite, 0, platform::kCreateAlways) !=
+      platform::kErrorSuccess) {
     return false;
   }
   std::string bytes;
@@ -126,7 +127,8 @@ int StartApps(const ProductSetup& product) {
 }
 
 bool SetUserLevel(const ProductSetup& product) {
-  const std::wstring folder = engine::GetComposeInstallDir(Value(product, L"UserLevel", L"Compose"));
+  const std::wstring folder =
+      engine::GetComposeInstallDir(Value(product, L"UserLevel", L"Compose"));
   const std::wstring file = Value(product, L"UserLevel", L"FileName");
   if (folder.empty() || file.empty()) return false;
   platform::Library library;
@@ -155,6 +157,9 @@ int ApplyLanguagePacks(const ProductSetup& product, bool add, engine::IUpdateVie
   if (add ? lists.add.empty() : lists.remove.empty()) return 0;
   platform::ScopedComInit com;
   std::unique_ptr<engine::IUpdateCore> core = engine::CreateUpdateCore(view);
+  // Creates the engine's folders: before a first install there is no
+  // Install\ folder to save the installed state in.
+  (void)core->Init();
   if (add) {
     const int result = core->AddLangGroups(lists.add.c_str());
     base::WriteSetupLog(nullptr, L"添加语言包 %ls 返回 %d", lists.add.c_str(), result);
@@ -200,7 +205,8 @@ int DeletePathMarkers(const ProductSetup& product, const std::wstring& install_p
   return deleted;
 }
 
-std::vector<OptionRecord> LoadOptions(const ProductSetup& product, const std::wstring& work_folder) {
+std::vector<OptionRecord> LoadOptions(const ProductSetup& product,
+                                      const std::wstring& work_folder) {
   std::vector<OptionRecord> options;
   const int count = IntValue(product, L"ZROption", L"count");
   for (int i = 1; i <= count; ++i) {

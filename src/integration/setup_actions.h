@@ -43,7 +43,8 @@ bool CopySetupFile(const ProductSetup& product, const std::wstring& install_path
 
 // Adds (with `add`, when the add list is not empty) or else removes (when the
 // remove list is not empty) the product's language packages through an engine
-// core reporting to `view` (may be null), inside one COM scope, and logs
+// core reporting to `view` (may be null; the core's Init first creates the
+// engine's folders, as a first install has none), inside one COM scope, and logs
 // "添加语言包 <list> 返回 <result>" or "删除语言包 <list> 返回 <result>".
 // Returns the core's result; 0 when there was nothing to do.
 int ApplyLanguagePacks(const ProductSetup& product, bool add, engine::IUpdateView* view);
@@ -73,7 +74,7 @@ int DeletePathMarkers(const ProductSetup& product, const std::wstring& install_p
 
 // One install option of [ZROption].
 struct OptionRecord {
-  std::wstring compose;   // empty: a file carried in the work folder's ZrUpdatePack
+  std::wstring compose;  // empty: a file carried in the work folder's ZrUpdatePack
   std::wstring file_name;
   int description_id = 0;  // the language text of its check box
   std::wstring function;   // the export to call with the choice; empty: run the file

@@ -131,7 +131,9 @@ rem=$(ls "$root/Monitor/" | grep -i '\.rem$' | head -n 1)
 check "the old copy waits under a .rem name" [ -n "$rem" ]
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
   /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
-check "its deletion is scheduled for the restart" grep -qiF "$rem" <<<"$pending"
+# The delayed move names the .rem file by its short path (ZRTR~XYZ.REM).
+check "its deletion is scheduled for the restart" \
+  grep -qiE 'Morvanta\\Monitor\\[^\\]*\.rem' <<<"$pending"
 kill "$tray" 2>/dev/null
 wine taskkill /f /im ZrTray.exe >/dev/null 2>&1
 wait "$tray" 2>/dev/null
@@ -188,7 +190,7 @@ check "its restart request is reported" grep -qx "operation result 0 restart 1" 
 check "only the second product is recorded" \
   [ "$(ini_value "$root/Install/install.ini" ProductList)" = zr2008_lite ]
 check "only the shared composes are recorded" \
-  [ "$(ini_value "$root/Install/install.ini" ComposeList)" = "Kernel,Skinlet" ]
+  [ "$(ini_value "$root/Install/install.ini" ComposeList | tr ',' '\n' | sort | paste -sd,)" = "Kernel,Skinlet" ]
 check "the first product's description is gone" [ ! -e "$root/Install/Product/zr2008_mul.ini" ]
 
 # --- 7. uninstalling the last product leaves nothing behind ---

@@ -19,12 +19,4 @@ uint32_t MakeFolderOpenToAll(const std::wstring& path) {
   return CreateDirectoryW(path.c_str(), &attributes) ? kErrorSuccess : GetLastError();
 }
 
-uint32_t GetLastWriteTime(const std::wstring& path, uint64_t* time) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return GetLastError();
-  *time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-          data.ftLastWriteTime.dwLowDateTime;
-  return kErrorSuccess;
-}
-
 }  // namespace platform
