@@ -71,6 +71,8 @@ class ProductSetup {
   const std::wstring& setup_file_path() const { return setup_file_path_; }
   const config::CIniReader& description() const { return description_; }
   const config::CIniReader& setup_file() const { return setup_file_; }
+  // For the few actions that change and save the setup file.
+  config::CIniReader& mutable_setup_file() { return setup_file_; }
   // The number of composes in the description's [HaveCompose] all.
   int description_count() const { return description_count_; }
 
