@@ -34,8 +34,10 @@ std::wstring ExecuteLogLine(const std::wstring& parameters, const std::wstring& 
 bool ExecuteProgram(const std::wstring& parameters, const std::wstring& program, bool wait,
                     bool show, bool prefix, int order_id) {
   std::wstring line = ExecuteLogLine(parameters, program, order_id);
-  // The whole command line is passed: a cut one would start the program with other arguments.
-  std::wstring command_line = prefix ? base::FormatW(L"%ls ", program.c_str()) : std::wstring();
+  // The whole command line is passed: a cut one would start the program with
+  // other arguments. The program is quoted, since install folders have spaces.
+  std::wstring command_line =
+      prefix ? base::FormatW(L"\"%ls\" ", program.c_str()) : std::wstring();
   command_line += parameters;
 
   platform::Process process;

@@ -20,7 +20,7 @@ std::wstring ExecuteLogLine(const std::wstring& parameters, const std::wstring& 
                             int order_id);
 
 // Starts `program` (the application name of CreateProcessW) with the command
-// line "<program> <parameters>" when `prefix` is set, else `parameters` alone;
+// line "\"<program>\" <parameters>" when `prefix` is set, else `parameters` alone;
 // hidden unless `show`. When `wait` is set it waits up to kExecuteWaitMs for
 // the process to end (one that outlives the wait is left running) and sleeps
 // kExecuteSettleMs. Writes ExecuteLogLine with "  success" or "  failed" to

@@ -98,6 +98,15 @@ bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose) {
   return value != 0;
 }
 
+void ForgetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose) {
+  platform::RegKey key;
+  if (key.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead | platform::kKeyWrite) !=
+      platform::kErrorSuccess) {
+    return;
+  }
+  (void)key.DeleteValue(FileValidName(compose, entry.name));
+}
+
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid) {
   platform::RegKey key;
   uint32_t error = key.Create(platform::kHkeyLocalMachine, FileValidKey(),

@@ -40,6 +40,9 @@ bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose);
 // Writes the DWORD "<compose>-<entry.name>" (1 or 0). Failures are logged
 // with the registry's code and otherwise ignored.
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid);
+// Deletes the DWORD "<compose>-<name>" of a file that is no longer installed,
+// so that an uninstall leaves no record behind. Missing values are fine.
+void ForgetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose);
 
 // The full path of a file of an installed compose: the ResolveDestinationDir
 // of the first line keyed `name` in the file sections of the installed

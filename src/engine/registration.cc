@@ -233,6 +233,11 @@ void RegisterPass(InstallWorker* worker, int weight) {
 
 void RecordValidity(InstallWorker* worker) {
   for (const FileRecord& file : worker->files) {
+    // A removed file has nothing left to be valid; its record goes with it.
+    if (file.state == FileState::kRemove) {
+      ForgetInstallFileValid(file, file.compose);
+      continue;
+    }
     if (file.install_invalid) {
       base::EngineLogW(L"warning, file install invalid ! file=", file.name.c_str());
     }

@@ -22,6 +22,15 @@
 namespace package {
 namespace {
 
+// A destination is a relative folder or a macro folder such as "$SYSTEM32\"
+// or "%ProgramFiles%\Common Files\"; those end with a backslash by design.
+bool IsSafeDestination(const std::wstring& dest) {
+  std::wstring folder = dest;
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return IsSafeRelativePath(folder);
+}
+
+
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   std::wstring path = folder;
   AppendBackslash(&path);
@@ -240,7 +249,7 @@ class Builder {
           }
           if (!IsSafeFileName(item.entry.name) ||
               (!item.entry.sub_dir.empty() && !IsSafeRelativePath(item.entry.sub_dir)) ||
-              (!item.entry.dest.empty() && !IsSafeRelativePath(item.entry.dest))) {
+              (!item.entry.dest.empty() && !IsSafeDestination(item.entry.dest))) {
             return Fail(where(section_name, line->key) + L": name, SubDir or Dest of " +
                         line->key + L" leaves its folder");
           }

@@ -35,6 +35,9 @@ class Library {
 
   // GetProcAddress; null when nothing is loaded or the export is missing.
   ProcAddress GetProc(const char* export_name) const;
+  // GetProcAddress of an export by its ordinal; null as GetProc. The
+  // simulated machine finds it among the fake's exports as "#<ordinal>".
+  ProcAddress GetProcByOrdinal(uint16_t ordinal) const;
   template <typename Function>
   Function GetFunction(const char* export_name) const {
     return reinterpret_cast<Function>(GetProc(export_name));

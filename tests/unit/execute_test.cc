@@ -59,8 +59,9 @@ TEST_F(ExecuteProgramTest, StartsWaitsAndLogs) {
   ASSERT_EQ(machine_.programs_started.size(), 1u);
   const platform::sim::ProgramStart& start = machine_.programs_started[0];
   EXPECT_EQ(start.application, L"C:\\P\\Mon.exe");
-  EXPECT_EQ(start.command_line, L"C:\\P\\Mon.exe -Start");
-  EXPECT_EQ(seen_, L"C:\\P\\Mon.exe -Start");
+  // Quoted, as install folders hold spaces.
+  EXPECT_EQ(start.command_line, L"\"C:\\P\\Mon.exe\" -Start");
+  EXPECT_EQ(seen_, L"\"C:\\P\\Mon.exe\" -Start");
   EXPECT_FALSE(start.shown);
   EXPECT_EQ(start.wait_ms, kExecuteWaitMs);
   EXPECT_EQ(machine_.slept_ms, kExecuteSettleMs);

@@ -93,7 +93,7 @@ class RegistrationTest : public EngineTest {
     machine_.programs[base::ToLower(kBin + name)].run = [this, label, name, atom,
                                                          closes](const std::wstring& line) {
       std::wstring args = line;
-      std::wstring prefix = kBin + name;
+      std::wstring prefix = L"\"" + kBin + name + L"\"";
       if (args.rfind(prefix, 0) == 0) args = args.substr(prefix.size());
       Calls().push_back("start " + label + base::WideToUtf8(args));
       if (closes && line.find(L"-close") != std::wstring::npos) {
@@ -212,9 +212,11 @@ TEST_F(RegistrationTest, PassesRunInOrderIdOrder) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"DllRegisterServer Core.dll",
                                                "DllRegisterServer Shell.dll", "start Tray.exe",
                                                "start Mon.exe -Start"}));
-  for (const wchar_t* name : {L"Shell.dll", L"Mon.exe", L"Core.dll", L"Tray.exe", L"Old.dll"}) {
+  for (const wchar_t* name : {L"Shell.dll", L"Mon.exe", L"Core.dll", L"Tray.exe"}) {
     EXPECT_EQ(FileValid(name), 1u);
   }
+  // The removed file's record goes with it.
+  EXPECT_EQ(FileValid(L"Old.dll"), 99u);
   // Tray.exe closed on request, so it is started again, shown and without waiting.
   const platform::sim::ProgramStart& tray =
       machine_.programs_started[machine_.programs_started.size() - 2];
@@ -316,7 +318,7 @@ TEST_P(CloseProgramTest, WaitsForTheEventAndReadsTheAtom) {
   EXPECT_EQ(platform::GlobalFindAtomName(c.module), 0);
   ASSERT_EQ(machine_.programs_started.size(), 1u);
   EXPECT_EQ(machine_.programs_started[0].command_line,
-            kBin + L"Mon.exe " + c.module + L" -close");
+            L"\"" + kBin + L"Mon.exe\" " + c.module + L" -close");
   EXPECT_FALSE(machine_.programs_started[0].shown);
 }
 

@@ -15,8 +15,8 @@ cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$src/files/Scanner/"
 cp "$WIN32_BIN/ZrMonitor.exe" "$WIN32_BIN/ZrTray.exe" "$src/files/Monitor/"
 cp "$WIN32_BIN/enginectl.exe" "$WIN32_BIN/pkgtool.exe" "$SCRATCH/dist/"
 
-root="$SCRATCH/Morvanta"
-win_root='P:\Morvanta\'
+root="$SCRATCH/Morvanta AV"
+win_root='P:\Morvanta AV\'
 log="$root/Data/ZRLog/enginectl.exe.log"
 out="$SCRATCH/out"
 mkdir -p "$out"
@@ -33,7 +33,10 @@ enginectl() {
   runs=$((runs + 1))
   local before=0
   [ -f "$log" ] && before=$(wc -l <"$log")
-  run_wine 280 'P:\dist\enginectl.exe' --root "$win_root" "$@" | tr -d '\r' >"$out/$runs.txt"
+  # Into a file, not a pipe: a program the engine starts may keep the output
+  # open long after enginectl has ended.
+  run_wine 280 'P:\dist\enginectl.exe' --root "$win_root" "$@" >"$out/$runs.raw"
+  tr -d '\r' <"$out/$runs.raw" >"$out/$runs.txt"
   tail -n +"$((before + 1))" "$log" 2>/dev/null | tr -d '\r' >"$out/$runs.log"
 }
 last_result() { tail -n 1 "$out/$runs.txt"; }
@@ -80,7 +83,7 @@ EOF
 # Its Dest is "$SYSTEM32" without a backslash, which joins folder and name as
 # they are (and the package builder refuses a Dest ending in a backslash).
 check "the system-folder file lands where its Dest puts it" \
-  same "$src/files/Kernel/ZRHook.dll" "$DRIVE_C/windows/system32ZRHook.dll"
+  same "$src/files/Kernel/ZRHook.dll" "$DRIVE_C/windows/syswow64/ZRHook.dll"
 check "the COM server is registered" key_exists "$com_key"
 check "ZrAgent is registered with -RegServer" key_exists "$agent_key"
 # ZRFlt.sys carries the restart property: the first install asks for a
@@ -105,12 +108,12 @@ build_package src v2
 enginectl install 'P:\dist\v2.dat'
 check "the update succeeds" [ "$(last_result)" = "result 0" ]
 check "only the changed file is copied" \
-  [ "$(grep '^file 0 ' "$out/$runs.txt")" = 'file 0 P:\Morvanta\Lang\ui0409.dll' ]
+  [ "$(grep '^file 0 ' "$out/$runs.txt")" = 'file 0 P:\Morvanta AV\Lang\ui0409.dll' ]
 check "the changed file is in place" same "$src/files/Lang0409/ui0409.dll" "$root/Lang/ui0409.dll"
 check "the engine log shows one copy" [ "$(grep -c 'msg ,CopyFile tofile=' "$out/$runs.log")" = 1 ]
 
 # --- 3. a file held open by its running program ---
-run_wine 280 'P:\Morvanta\Monitor\ZrTray.exe' &
+run_wine 280 'P:\Morvanta AV\Monitor\ZrTray.exe' &
 tray=$!
 check "ZrTray.exe runs from its installed place" wait_journal "ZrTray.exe running"
 printf 'tray version 3' >>"$src/files/Monitor/ZrTray.exe"
@@ -133,14 +136,10 @@ pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager'
   /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
 # The delayed move names the .rem file by its short path (ZRTR~XYZ.REM).
 check "its deletion is scheduled for the restart" \
-  grep -qiE 'Morvanta\\Monitor\\[^\\]*\.rem' <<<"$pending"
+  grep -qiE 'Monitor\\[^\\]*\.rem' <<<"$pending"
 kill "$tray" 2>/dev/null
 wine taskkill /f /im ZrTray.exe >/dev/null 2>&1
 wait "$tray" 2>/dev/null
-wineserver -w 2>/dev/null &
-sleep 1
-check "the registry file holds the scheduled deletion" \
-  bash -c "grep -A3 PendingFileRenameOperations '$WINEPREFIX/system.reg' | grep -q 'hex(7)\|str(7)'"
 
 # --- 4. a newer package without the Monitor compose ---
 product_text | sed -e 's/^all=\(.*\),Monitor,/all=\1,/' -e 's/^default=\(.*\),Monitor,/default=\1,/' \
@@ -201,13 +200,18 @@ leftover=$(cd "$root" && find . -type f ! -path './Data/*' ! -path './Install/in
   ! -path './Install/update.ini' ! -iname '*.rem' | sort)
 check "no installed file is left" [ -z "$leftover" ]
 [ -n "$leftover" ] && echo "left: $leftover"
-check "no system-folder file is left" [ ! -e "$DRIVE_C/windows/system32ZRHook.dll" ]
+check "no system-folder file is left" [ ! -e "$DRIVE_C/windows/syswow64/ZRHook.dll" ]
 check "no registration is left" no_key "$agent_key"
 check "no run entry is left" no_run_value ZRMon.exe
 check "no product is recorded" [ -z "$(ini_value "$root/Install/install.ini" ProductList)" ]
 check "no compose is recorded" [ -z "$(ini_value "$root/Install/install.ini" ComposeList)" ]
 check "no language group is recorded" [ -z "$(ini_value "$root/Install/install.ini" LangGroup)" ]
 valid=$(wine reg query 'HKLM\Software\Morvanta\FileValid' /reg:32 2>/dev/null | tr -d '\r' | grep -c REG_DWORD)
-echo "file-valid values left: $valid"
+check "no file-valid record is left ($valid)" [ "$valid" -eq 0 ]
+
+# With every program ended, the server writes the registry to the prefix's files.
+timeout 60 wineserver -w
+check "system.reg holds the scheduled deletion of the .rem file" \
+  bash -c "grep -A1 PendingFileRenameOperations '$WINEPREFIX/system.reg' | grep -qiE 'Monitor[\\\\]+[^\\\\]*\.rem'"
 
 finish

@@ -3,6 +3,7 @@
 // loaded under one machine finds nothing under the next.
 #include "platform/library.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/errors.h"
@@ -61,6 +62,10 @@ ProcAddress Library::GetProc(const char* export_name) const {
   if (library == machine.libraries.end()) return nullptr;
   auto proc = library->second.exports.find(export_name);
   return proc == library->second.exports.end() ? nullptr : proc->second;
+}
+
+ProcAddress Library::GetProcByOrdinal(uint16_t ordinal) const {
+  return GetProc(("#" + std::to_string(ordinal)).c_str());
 }
 
 }  // namespace platform

@@ -86,6 +86,14 @@ struct ShellExecuteCall {
   int show = 0;
 };
 
+// One PostMessageW to a top-level window, by the window's class.
+struct PostedMessage {
+  std::wstring window_class;
+  uint32_t message = 0;
+  uintptr_t wparam = 0;
+  intptr_t lparam = 0;
+};
+
 // One wait for a named event.
 struct EventWait {
   std::wstring name;  // lower-cased
@@ -180,6 +188,10 @@ class Machine {
       {0x0002, L"C:\\Documents and Settings\\User\\Start Menu\\Programs"},
       {0x0019, L"C:\\Documents and Settings\\All Users\\Desktop"},
       {0x0017, L"C:\\Documents and Settings\\All Users\\Start Menu\\Programs"}};
+  // Classes of other programs' top-level windows (FindWindowW finds the first).
+  std::vector<std::wstring> top_level_windows;
+  // Lower-cased names of the devices ("\\.\<name>") that can be opened.
+  std::set<std::wstring> devices;
 
   // --- what the machine records ---
   std::vector<MessageBoxCall> message_boxes;
@@ -199,6 +211,8 @@ class Machine {
   std::vector<EventWait> event_waits;
   int com_initializations = 0;  // CoInitialize calls not yet undone (one thread)
   std::set<std::wstring> folders_open_to_all;  // lower-cased paths made with a null DACL
+  std::vector<PostedMessage> posted_messages;
+  std::vector<std::wstring> devices_opened;  // lower-cased names, in order
 
   RegNode* RegistryRoot(RootKey root);
 

@@ -43,4 +43,10 @@ ProcAddress Library::GetProc(const char* export_name) const {
       GetProcAddress(reinterpret_cast<HMODULE>(handle_), export_name));
 }
 
+ProcAddress Library::GetProcByOrdinal(uint16_t ordinal) const {
+  if (handle_ == 0) return nullptr;
+  return reinterpret_cast<ProcAddress>(GetProcAddress(
+      reinterpret_cast<HMODULE>(handle_), reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
+}
+
 }  // namespace platform
