@@ -1,33 +1,6 @@
 #!/usr/bin/env bash
-# Builds the native preset's config_bench and reports how the compose loader
-# scales: the best time of LoadZRFile over 10,000 file lines divided by the
-# best over 1,000 lines, both measured in this run (the best of the
-# repetitions is the one least disturbed by other work on the machine). Linear loading gives
-# about 10; the goal is at most about 12. Also prints the other benchmarks.
+# How the compose loader scales: LoadZRFile over 10,000 file lines against
+# 1,000, in one run; also prints the other description benchmarks.
 #   bench/config_bench.sh [repetitions, default 5]
-set -euo pipefail
-
-repetitions="${1:-5}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
-cmake --preset native >/dev/null
-cmake --build build/native --target config_bench >/dev/null
-
-json="$(mktemp)"
-trap 'rm -f "$json"' EXIT
-build/native/bin/config_bench --benchmark_repetitions="$repetitions" \
-  --benchmark_min_time=1 --benchmark_display_aggregates_only=true \
-  --benchmark_out="$json" --benchmark_out_format=json
-
-python3 - "$json" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
-best = {}
-for r in runs:
-    if r.get("run_type") == "iteration":
-        best[r["run_name"]] = min(best.get(r["run_name"], float("inf")), r["real_time"])
-small, large = best["BM_LoadZRFile/1000"], best["BM_LoadZRFile/10000"]
-ratio = large / small
-print(f"LoadZRFile 10,000 lines / 1,000 lines: {ratio:.1f} "
-      f"({large:.2f} ms / {small:.2f} ms; linear is 10, goal at most about 12)")
-PY
+exec bash "$(dirname "$0")/scaling.sh" config_bench BM_LoadZRFile/1000 BM_LoadZRFile/10000 \
+  "LoadZRFile 10,000 lines / 1,000 lines" "${1:-5}"
