@@ -45,7 +45,13 @@ echo
 echo "== 2. The sample product becomes a package and ZrInstall.exe (pkgtool on Linux, as a release server runs it)"
 dist="$SCRATCH/dist"
 mkdir -p "$dist"
-build/native/bin/pkgtool package build fixtures/sample-product "$dist/zrbigpack.dat" || exit 1
+# The product's own programs and libraries are the stand-ins built for Windows.
+src="$SCRATCH/src"
+cp -r fixtures/sample-product "$src"
+cp "$WIN32_BIN/ZrAgent.exe" "$src/files/Kernel/"
+cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$src/files/Scanner/"
+cp "$WIN32_BIN/ZrMonitor.exe" "$WIN32_BIN/ZrTray.exe" "$src/files/Monitor/"
+build/native/bin/pkgtool package build "$src" "$dist/zrbigpack.dat" || exit 1
 build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | head -n 3 | sed 's/^/  /'
 echo "  ... $(( $(build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | wc -l) - 3 )) entries"
 build/native/bin/pkgtool bundle create "$dist/ZrInstall.exe" "$WIN32_BIN/setup.exe" "$dist/zrbigpack.dat" || exit 1
@@ -61,7 +67,8 @@ for _ in $(seq 200); do
     xwd -root -silent | /usr/bin/convert xwd:- "$shots/decompress.png" 2>/dev/null &&
       echo "screenshot: $shots/decompress.png"
     for _ in $(seq 40); do [ -e "$(temp_folder)/MORVANTA/zrbigpack.dat" ] && break; sleep 0.1; done
-    echo "  the work folder %TEMP%\\MORVANTA while it runs: $(ls "$(temp_folder)/MORVANTA" 2>/dev/null | tr '\n' ' ')"
+    listing=$(ls "$(temp_folder)/MORVANTA" 2>/dev/null | tr '\n' ' ')
+    [ -n "$listing" ] && echo "  the work folder %TEMP%\\MORVANTA while it runs: $listing"
     break
   fi
   sleep 0.05
@@ -72,7 +79,34 @@ if [ -e "$(temp_folder)/MORVANTA" ]; then echo "  the work folder is still there
   echo "  the work folder is gone"; fi
 
 echo
-echo "== 4. setup.exe silentuninstall with nothing installed (the 10-second exit pause included)"
+echo "== 4. The engine installs the sample product (through its driver, enginectl.exe)"
+cp "$WIN32_BIN/enginectl.exe" "$dist/"
+root_win='C:\Program Files\Morvanta\'
+root_host="$DRIVE_C/Program Files/Morvanta"
+run_wine 280 'P:\dist\enginectl.exe' --root "$root_win" install 'P:\dist\zrbigpack.dat' \
+  >"$SCRATCH/install.txt"
+echo "  enginectl: $(tr -d '\r' <"$SCRATCH/install.txt" | tail -n 1)"
+echo "  installed under $root_win:"
+(cd "$root_host" && find . -type f ! -path './Install/*' ! -path './Data/*' | sort | sed 's/^\.\//    /')
+echo "  installed state: $(iconv -f UTF-16 -t UTF-8 "$root_host/Install/install.ini" | tr -d '\r' | grep -E '^(ProductList|ComposeList)=' | tr '\n' ' ')"
+echo "  run entries:"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /reg:32 2>/dev/null | tr -d '\r' |
+  grep REG_SZ | sed 's/^ */    /'
+echo "  the COM server's class key: $(wine reg query 'HKLM\Software\Classes\CLSID\{6C1E0F4A-5B7D-4C1A-9E2F-3A8B7C6D5E41}\InprocServer32' /reg:32 2>/dev/null | tr -d '\r' | grep -o 'REG_SZ.*')"
+echo "  the engine log's last lines:"
+tr -d '\r' <"$root_host/Data/ZRLog/enginectl.exe.log" | grep -v '^$' | tail -n 5 | sed 's/^/    /'
+
+echo
+echo "== 5. The engine uninstalls it"
+run_wine 280 'P:\dist\enginectl.exe' --root "$root_win" uninstall-products zr2008_mul \
+  >"$SCRATCH/uninstall.txt"
+echo "  enginectl: $(tr -d '\r' <"$SCRATCH/uninstall.txt" | tail -n 1)"
+left=$(cd "$root_host" && find . -type f ! -path './Install/*' ! -path './Data/*' ! -iname '*.rem' | sort)
+if [ -z "$left" ]; then echo "  no product file is left"; else echo "  left: $left"; fi
+echo "  run entries left: $(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /reg:32 2>/dev/null | tr -d '\r' | grep -c REG_SZ)"
+
+echo
+echo "== 6. setup.exe silentuninstall with nothing installed (the 10-second exit pause included)"
 start=$(date +%s)
 run_wine 120 'P:\setup.exe' silentuninstall &
 setup_pid=$!
