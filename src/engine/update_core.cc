@@ -23,6 +23,7 @@
 #include "engine/replace_files.h"
 #include "engine/shortcuts.h"
 #include "engine/system_info.h"
+#include "engine/ui_language.h"
 #include "package/data_obtain.h"
 #include "package/file_support.h"
 #include "platform/files.h"
@@ -523,8 +524,12 @@ void CUpdateCore::CommitProductDescriptions() {
 }
 
 void CUpdateCore::CreateComposeShortcutsOfInstall() {
+  // Compose links are titled in the language the product runs in, as its own are.
+  const uint16_t language = GetUiLanguage();
   for (const PlannedCompose& compose : composes_) {
-    if (compose.record->state != ComposeState::kRemove) CreateComposeShortcuts(*compose.record);
+    if (compose.record->state == ComposeState::kRemove) continue;
+    compose.record->ui_language = language;
+    CreateComposeShortcuts(*compose.record);
   }
 }
 
