@@ -112,6 +112,7 @@ class CUpdateCore final : public IUpdateCore {
   void DiscardScratch();
   int ReplaceInstalledFiles(int stop_weight, int replace_weight);
   void CommitProductDescriptions();
+  void CreateProductShortcutsFromCommitted(const config::ProductRecord& loaded);
   void CreateComposeShortcutsOfInstall();
 
   // Uninstall.
@@ -243,7 +244,7 @@ int CUpdateCore::SetupProduct(const std::wstring& products, const std::wstring& 
   CommitComposeDescriptions(composes_);
   for (const Product& product : products_) {
     (void)worker_.local_install.AddProduct(product.record->name);
-    CreateProductShortcuts(*product.record);
+    CreateProductShortcutsFromCommitted(*product.record);
   }
   RecordComposes(composes_, &worker_.local_install);
   CreateComposeShortcutsOfInstall();
@@ -520,6 +521,20 @@ void CUpdateCore::CommitProductDescriptions() {
                              false) == 0) {
       (void)platform::RemoveFile(product.obtained_ini);
     }
+  }
+}
+
+// The record was read before this run committed the product's description:
+// empty on a first install, the old one on an update. The links follow the
+// description just committed.
+void CUpdateCore::CreateProductShortcutsFromCommitted(const config::ProductRecord& loaded) {
+  config::ProductRecord committed;
+  if (config::LoadProduct(&committed, GetProductIniPath(loaded.name), std::wstring(),
+                          GetOsMask()) == 0) {
+    committed.name = loaded.name;
+    CreateProductShortcuts(committed);
+  } else {
+    CreateProductShortcuts(loaded);
   }
 }
 
