@@ -239,6 +239,24 @@ TEST_F(UpdateCoreTest, FirstInstallLaysEveryFileAndRecordsTheState) {
   EXPECT_EQ(view_.file_actions.size(), 3u);
 }
 
+// Links come from the product description the install commits; on a first
+// install there was none before.
+TEST_F(UpdateCoreTest, FirstInstallMakesTheLinksOfTheCommittedDescription) {
+  const std::wstring description = L"C:\\src\\Prod.ini";
+  machine_.PutFile(description,
+                   machine_.FileText(description) +
+                       "[ShortcutFolder]\r\nmain=Kernel\\core.dll\r\n"
+                       "[Shortcut]\r\napp=Kernel-core.dll\r\n"
+                       "[ShortcutTitle]\r\nmain0409=Prod Folder\r\nmain0804=Prod Folder\r\n"
+                       "app0409=Prod App\r\napp0804=Prod App\r\n"
+                       "[ShortcutPosition]\r\napp=Desktop,Programes\r\n"
+                       "[ShortcutParent]\r\napp=main\r\n");
+  ASSERT_EQ(Install(source_.Build(L"C:\\pkg\\v1.dat")), kCoreOk);
+  const std::wstring menu = L"C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
+  EXPECT_TRUE(machine_.Exists(menu + L"\\Prod Folder\\Prod App.lnk"));
+  EXPECT_TRUE(machine_.Exists(L"C:\\Documents and Settings\\All Users\\Desktop\\Prod App.lnk"));
+}
+
 TEST_F(UpdateCoreTest, ProgressPassesThePlanningPositionsAndPhaseWeights) {
   ASSERT_EQ(Install(source_.Build(L"C:\\pkg\\v1.dat")), kCoreOk);
   // Init (1, 3), planning (5 to 22), compose descriptions (+50), compare
