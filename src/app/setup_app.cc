@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "app/command_line.h"
+#include "app/exit_code.h"
 #include "app/restart.h"
 #include "app/start_messages.h"
 #include "app/tree_deletion.h"
@@ -54,6 +55,13 @@ bool CSetupApp::InitInstance(const std::wstring& command_tail) {
   stages_->LoadSkin();
   (void)hook_.Install();
   stages_->RunWizard(run_mode_);
+  // The finish page sets how the run ends; a wizard left without it was
+  // cancelled.
+  if (exit_status_ == ExitStatus::NothingToDo) {
+    refused_ = true;
+  } else {
+    completed_ = true;
+  }
   return false;
 }
 
@@ -68,7 +76,8 @@ bool CSetupApp::HasAdminRights() {
 // A second setup, or a mutex left abandoned, ends the run without a word.
 bool CSetupApp::TakeSingleInstanceMutex() {
   if (!mutex_.Create(kSetupMutexName, true)) return false;
-  return mutex_.Wait(0) == platform::kWaitObject0;
+  busy_ = mutex_.Wait(0) != platform::kWaitObject0;
+  return !busy_;
 }
 
 bool CSetupApp::RestartIsPending() {
@@ -121,12 +130,14 @@ bool CSetupApp::DispatchInstall() {
   if (package_type == 2) run_mode_ = RunMode::OfflinePackageInstall;
 
   int run_result = 0;
-  if (!stages_->PrepareProducts(&run_mode_, products, &run_result)) return false;
+  if (!Prepared(products, &run_result)) return false;
   stages_->RecordUiLanguage();
   if (RestartIsPending()) return false;
   if (stages_->SetupIsSilent() != 0 && run_mode_ == RunMode::Install) {
     stages_->ShowNotificationIcon(stages_->LanguageText(kTextNotificationTip));
     result_code_ = stages_->RunSilentInstall();
+    completed_ = true;
+    restart_needed_ = stages_->RestartNeeded();
     if (result_code_ == 0) exit_status_ = ExitStatus::Finished;
     return false;
   }
@@ -135,12 +146,10 @@ bool CSetupApp::DispatchInstall() {
 
 bool CSetupApp::DispatchRepair() {
   int run_result = 0;
-  if (!stages_->PrepareProducts(&run_mode_, stages_->InstalledProductList(argument_),
-                                &run_result)) {
-    return false;
-  }
+  if (!Prepared(stages_->InstalledProductList(argument_), &run_result)) return false;
   if (RestartIsPending()) return false;
-  return stages_->ProtectControl(kProtectRepair) != 0;
+  refused_ = stages_->ProtectControl(kProtectRepair) == 0;
+  return !refused_;
 }
 
 bool CSetupApp::DispatchSilentInstall() {
@@ -149,8 +158,10 @@ bool CSetupApp::DispatchSilentInstall() {
   std::wstring products;
   if (!stages_->OpenPackage(work_folder_, &package_type, &products)) return false;
   int run_result = 0;
-  if (stages_->PrepareProducts(&run_mode_, products, &run_result)) {
+  if (Prepared(products, &run_result)) {
     result_code_ = run_result;
+    completed_ = true;
+    restart_needed_ = stages_->RestartNeeded();
     if (run_result == 0) exit_status_ = ExitStatus::Finished;
   }
   return false;
@@ -158,21 +169,29 @@ bool CSetupApp::DispatchSilentInstall() {
 
 bool CSetupApp::DispatchSilentUninstall() {
   int run_result = 0;
-  if (stages_->PrepareProducts(&run_mode_, stages_->InstalledProductList(argument_),
-                               &run_result)) {
+  if (Prepared(stages_->InstalledProductList(argument_), &run_result)) {
     result_code_ = run_result;
+    completed_ = true;
+    restart_needed_ = stages_->RestartNeeded();
   }
   return false;
 }
 
 bool CSetupApp::DispatchResetup() {
-  if (stages_->ProtectControl(kProtectResetup) == 0) return false;
+  if (stages_->ProtectControl(kProtectResetup) == 0) {
+    refused_ = true;
+    return false;
+  }
   int run_result = 0;
-  return stages_->PrepareProducts(&run_mode_, argument_, &run_result);
+  return Prepared(argument_, &run_result);
 }
 
 bool CSetupApp::DispatchBuildPackage() {
-  if (!stages_->BuildBundleFromList(argument_)) ShowStartMessage(kBundleBuildFailed);
+  if (stages_->BuildBundleFromList(argument_)) {
+    completed_ = true;
+  } else {
+    ShowStartMessage(kBundleBuildFailed);
+  }
   return false;
 }
 
@@ -198,7 +217,32 @@ int CSetupApp::ExitInstance() {
   platform::SleepMs(ExitPauseMs());
   if (stages_->HasNotificationIcon()) stages_->RemoveNotificationIcon();
   platform::ComUninitialize();
-  return result_code_;
+  return ExitCode();
+}
+
+bool CSetupApp::Prepared(const std::wstring& products, int* run_result) {
+  switch (stages_->PrepareProducts(&run_mode_, products, run_result)) {
+    case Preparation::kGoOn:
+      return true;
+    case Preparation::kRefused:
+      refused_ = true;
+      return false;
+    case Preparation::kFailed:
+      return false;
+  }
+  return false;
+}
+
+int CSetupApp::ExitCode() const {
+  RunEnd end;
+  end.busy = busy_;
+  end.refused = refused_;
+  end.completed = completed_;
+  end.status = exit_status_;
+  end.result = result_code_;
+  end.restart_needed = restart_needed_;
+  end.restart_started = restart_started_;
+  return DeploymentExitCode(end);
 }
 
 void CSetupApp::RunExitAction() {
@@ -207,7 +251,7 @@ void CSetupApp::RunExitAction() {
       if (StartsAppsAtExit(run_mode_)) stages_->RunStartApps();
       break;
     case ExitStatus::RestartNow:
-      (void)RestartWindows();
+      restart_started_ = RestartWindows();
       break;
     case ExitStatus::RestartLater:
       if (StartsAppsAtExit(run_mode_)) stages_->RunStartApps();

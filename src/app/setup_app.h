@@ -30,7 +30,7 @@ class CSetupApp {
   // The whole run up to the exit: rights, single instance, pre-flight, the
   // wizard. Always returns false, so that ExitInstance follows.
   bool InitInstance(const std::wstring& command_tail);
-  // Clean-up and exit actions; returns the process exit code.
+  // Clean-up and exit actions; returns the process exit code (exit_code.h).
   int ExitInstance();
 
   // Parses the command line, makes the work folder and dispatches by run
@@ -58,6 +58,9 @@ class CSetupApp {
   bool DispatchSilentUninstall();
   bool DispatchResetup();
   bool DispatchBuildPackage();
+  // PrepareProducts of the stages; notes a refusal.
+  bool Prepared(const std::wstring& products, int* run_result);
+  int ExitCode() const;
   void RunExitAction();
   void ShowResultBalloon();
   uint32_t ExitPauseMs() const;
@@ -71,6 +74,12 @@ class CSetupApp {
   ExitStatus exit_status_ = ExitStatus::NothingToDo;
   int result_code_ = 0;
   bool download_site_ = false;
+  // How the run ended, for the exit code.
+  bool busy_ = false;
+  bool refused_ = false;
+  bool completed_ = false;
+  bool restart_needed_ = false;
+  bool restart_started_ = false;
   platform::NamedMutex mutex_;
   platform::MessageHook hook_;
 };

@@ -1,6 +1,14 @@
 #include "app/setup_stages.h"
 
+#include <vector>
+
+#include "app/restart.h"
 #include "app/unpack_stage.h"
+#include "engine/ui_language.h"
+#include "integration/install_locations.h"
+#include "integration/product_hooks.h"
+#include "integration/product_runs.h"
+#include "integration/setup_actions.h"
 #include "package/bundle.h"
 #include "package/setup_package.h"
 #include "platform/system.h"
@@ -8,16 +16,17 @@
 namespace app {
 namespace {
 
-// The package stages are built. Every other stage waits for the layer that
-// will do it; until then each one answers as a machine without product or
-// wizard would.
-class PendingStages final : public SetupStages {
+class ProductStages final : public SetupStages {
  public:
-  // Start-up detections: with the product hooks and install locations.
-  void OnProcessStart() override {}
+  void OnProcessStart() override {
+    (void)integration::IsWow64();
+    integration::EnsureShellFolders();
+    (void)integration::WriteSideLibraries();
+  }
 
-  // Bundle and container: built.
+  // Bundle and container.
   bool FindAttachedPackage(const std::wstring& own_path) override {
+    context_.own_path = own_path;
     return package::IsBundle(own_path);
   }
   bool UnpackWithDialog(const std::wstring& work_folder, const std::wstring& message) override {
@@ -35,9 +44,19 @@ class PendingStages final : public SetupStages {
     package::SetupPackage& setup_package = package::TheSetupPackage();
     setup_package.set_work_folder(work_folder);
     if (!setup_package.OpenPackage()) return false;
-    (void)setup_package.ExtractSetupFiles();
     *package_type = static_cast<int>(setup_package.box()->GetPackageType());  // open: not null
     *product_list = setup_package.box()->GetProductList();
+    // The helpers go where the product's programs will look for them; a
+    // compose packet runs beside an installed product that has them.
+    const integration::HelperCopyRun helpers = *package_type == 1
+                                                   ? integration::HelperCopyRun::kComposePacket
+                                                   : integration::HelperCopyRun::kOrdinary;
+    setup_package.set_system_folder_copies(
+        [helpers](const std::wstring& folder) { integration::CopySystemHelpers(folder, helpers); });
+    (void)setup_package.ExtractSetupFiles();
+    context_.work_folder = work_folder;
+    context_.package_path = setup_package.package_path();
+    (void)setup_package.GetPackageComposes(&context_.package_composes);
     return true;
   }
   void ClosePackage() override {
@@ -47,38 +66,76 @@ class PendingStages final : public SetupStages {
     return package::BuildBundleFromList(list_file);
   }
 
-  // Products: with the product runs.
-  std::wstring InstalledProductList(const std::wstring&) override { return std::wstring(); }
-  bool PrepareProducts(RunMode*, const std::wstring&, int* run_result) override {
-    *run_result = 0;
-    return false;
+  // Products.
+  std::wstring InstalledProductList(const std::wstring& argument) override {
+    return integration::InstalledProductList(argument);
   }
-  void RecordUiLanguage() override {}
-  int SetupIsSilent() override { return 0; }
-  int RunSilentInstall() override { return 0; }
-  std::wstring LanguageText(int) override { return std::wstring(); }
-  void RunStartApps() override {}
+  Preparation PrepareProducts(RunMode* mode, const std::wstring& product_list,
+                              int* run_result) override {
+    integration::RunHooks hooks;
+    hooks.restart_windows = RestartWindows;
+    runs_ = std::make_unique<integration::ProductRuns>(context_, hooks);
+    return runs_->PrepareProducts(product_list, mode, run_result);
+  }
+  bool RestartNeeded() override { return runs_ != nullptr && runs_->restart_needed(); }
+  void RecordUiLanguage() override {
+    if (const integration::ProductSetup* product = LoadedFirst()) {
+      (void)integration::WriteUiLanguage(product->language());
+    }
+  }
+  int SetupIsSilent() override {
+    const integration::ProductSetup* product = LoadedFirst();
+    return product == nullptr ? 0 : product->MainInt(L"IsSilent");
+  }
+  int RunSilentInstall() override {
+    return runs_ == nullptr ? 0 : runs_->RunDefaultInstall(RunMode::Install);
+  }
+  std::wstring LanguageText(int id) override {
+    const integration::ProductSetup* product = LoadedFirst();
+    return product == nullptr ? std::wstring() : product->Text(static_cast<uint32_t>(id));
+  }
+  void RunStartApps() override {
+    if (runs_ == nullptr) return;
+    for (const auto& product : runs_->products()) {
+      if (product->loaded()) (void)integration::StartApps(*product);
+    }
+  }
 
-  // Product hooks: protection, skin and download site.
-  int QueryProtectState() override { return 0; }
-  int ProtectControl(int) override { return 1; }
+  // Product hooks. The protection library is loaded for each question and
+  // freed at once, so there is nothing left to free at exit.
+  int QueryProtectState() override { return integration::JoinTrustBase(); }
+  int ProtectControl(int code) override { return integration::ProtectControl(code); }
   void FreeProtectionModule() override {}
-  void LoadSkin() override {}
-  void OfferDownSite() override {}
+  void OfferDownSite() override {
+    if (const integration::ProductSetup* product = LoadedFirst()) {
+      integration::OfferDownSite(*product);
+    }
+  }
 
-  // Wizard.
+  // The wizard's stages wait for the wizard; a run that would open it ends.
+  void LoadSkin() override {}
   void RunWizard(RunMode) override {}
   void DeletePages() override {}
 
-  // Notification icon: with the silent install of the product runs.
+  // Notification icon of a silent install from a plain start.
   void ShowNotificationIcon(const std::wstring&) override {}
   bool HasNotificationIcon() override { return false; }
   void ShowBalloon(const std::wstring&, const std::wstring&, bool) override {}
   void RemoveNotificationIcon() override {}
+
+ private:
+  const integration::ProductSetup* LoadedFirst() {
+    if (runs_ == nullptr) return nullptr;
+    const integration::ProductSetup* product = runs_->first_product();
+    return product != nullptr && product->loaded() ? product : nullptr;
+  }
+
+  integration::RunContext context_;
+  std::unique_ptr<integration::ProductRuns> runs_;
 };
 
 }  // namespace
 
-std::unique_ptr<SetupStages> MakeSetupStages() { return std::make_unique<PendingStages>(); }
+std::unique_ptr<SetupStages> MakeSetupStages() { return std::make_unique<ProductStages>(); }
 
 }  // namespace app

@@ -39,8 +39,10 @@ class SetupStages {
   virtual std::wstring InstalledProductList(const std::wstring& argument) = 0;
   // Loads the run's products and checks them; the silent modes also run the
   // install or uninstall and give its result. May turn Install into Repair.
-  virtual bool PrepareProducts(RunMode* mode, const std::wstring& product_list,
-                               int* run_result) = 0;
+  virtual Preparation PrepareProducts(RunMode* mode, const std::wstring& product_list,
+                                      int* run_result) = 0;
+  // Whether the engine of the last silent run asked for a restart.
+  virtual bool RestartNeeded() { return false; }
   virtual void RecordUiLanguage() = 0;
   // Integer `IsSilent` of [Main] in the first product's setup file.
   virtual int SetupIsSilent() = 0;
@@ -75,10 +77,9 @@ class SetupStages {
   virtual void OfferDownSite() = 0;
 };
 
-// The stages as far as the system is built today. Each stage that belongs to
-// a layer not built yet is a named no-op that reports "nothing there": no
-// installed product, absent protection library. The package stages (bundle,
-// unpack, container, -p) are real.
+// The stages of the real run: package, products, hooks and the notification
+// icon. The wizard's stages (skin, frame, pages) do nothing until the wizard
+// is built, so a run that would open it ends there.
 std::unique_ptr<SetupStages> MakeSetupStages();
 
 }  // namespace app

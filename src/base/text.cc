@@ -126,4 +126,28 @@ std::string WideToUtf8(const std::wstring& text) {
   return out;
 }
 
+std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& values) {
+  std::wstring out;
+  size_t next_value = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != L'%') {
+      out += text[at];
+      continue;
+    }
+    std::wstring rest = text.substr(at + 1, 2);
+    size_t length = rest.compare(0, 1, L"s") == 0 ? 1 : rest == L"ls" ? 2 : 0;
+    if (rest.compare(0, 1, L"%") == 0) {
+      out += L'%';
+      ++at;
+    } else if (length != 0 && next_value < values.size()) {
+      out += values[next_value++];
+      at += length;
+    } else {
+      out += L'%';
+    }
+  }
+  return out;
+}
+
+
 }  // namespace base

@@ -15,6 +15,10 @@ std::wstring Trim(const std::wstring& text, const wchar_t* chars = L" \t\r\n");
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator);
 // Cuts text to at most `max_chars` characters.
 std::wstring CutTo(const std::wstring& text, size_t max_chars);
+// A product text with its "%s" / "%ls" placeholders filled from `values` in
+// order; "%%" gives "%". The text is data, never a format: any other "%"
+// stays, and a placeholder beyond the values stays as written.
+std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& values);
 
 // UTF-8 <-> wide (UTF-16 on Windows, UTF-32 natively). Invalid input becomes U+FFFD.
 std::wstring Utf8ToWide(const std::string& text);

@@ -42,18 +42,6 @@ bool ValueExists(const std::wstring& path, const std::wstring& name) {
   return key.QueryRaw(name, &type, &data) == 0;
 }
 
-// The text with its first "%s" or "%ls" replaced by `value`; the text is
-// data, never a format.
-std::wstring ReplaceFirstPlaceholder(const std::wstring& text, const std::wstring& value) {
-  size_t s = text.find(L"%s");
-  size_t ls = text.find(L"%ls");
-  if (ls != std::wstring::npos && (s == std::wstring::npos || ls < s)) {
-    return text.substr(0, ls) + value + text.substr(ls + 3);
-  }
-  if (s == std::wstring::npos) return text;
-  return text.substr(0, s) + value + text.substr(s + 2);
-}
-
 }  // namespace
 
 std::wstring OsName(uint32_t mask) {
@@ -162,7 +150,7 @@ int CheckProduct(const ProductSetup& product, uint32_t system_mask,
   uint32_t supported = ParseSupportOs(product.MainText(L"SupportOS"));
   if (supported != 0 && (supported & system_mask) == 0) {
     std::wstring text =
-        ReplaceFirstPlaceholder(product.Text(kTextSystemNotSupported), OsName(system_mask));
+        base::FillPlaceholders(product.Text(kTextSystemNotSupported), {OsName(system_mask)});
     (void)platform::ShowMessageBox(text, L"", platform::kMbIconError);
     return kCheckRefused;
   }

@@ -46,31 +46,6 @@ bool LoadComposeLibrary(const std::wstring& compose, const std::wstring& file,
   return !path.empty() && library->Load(path) == platform::kErrorSuccess;
 }
 
-// The text with its "%s" / "%ls" placeholders filled from `values` in order;
-// "%%" gives "%". The text is data, never a format: any other "%" stays.
-std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& values) {
-  std::wstring out;
-  size_t next_value = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != L'%') {
-      out += text[at];
-      continue;
-    }
-    std::wstring rest = text.substr(at + 1, 2);
-    size_t length = rest.compare(0, 1, L"s") == 0 ? 1 : rest == L"ls" ? 2 : 0;
-    if (rest.compare(0, 1, L"%") == 0) {
-      out += L'%';
-      ++at;
-    } else if (length != 0 && next_value < values.size()) {
-      out += values[next_value++];
-      at += length;
-    } else {
-      out += L'%';
-    }
-  }
-  return out;
-}
-
 // A folder path without its trailing "\" (a drive root keeps it).
 std::wstring FolderForAttributes(std::wstring folder) {
   if (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
@@ -142,7 +117,7 @@ void OfferDownSite(const ProductSetup& product) {
   std::wstring site = product.MainText(L"DownSite");
   if (site.empty()) return;
   std::wstring name = product.Text(0);
-  std::wstring question = FillPlaceholders(product.Text(kTextDownSite), {name, site});
+  std::wstring question = base::FillPlaceholders(product.Text(kTextDownSite), {name, site});
   if (platform::ShowMessageBox(question, name, platform::kMbYesNo | platform::kMbIconQuestion) !=
       platform::kIdYes) {
     return;

@@ -20,6 +20,8 @@ class FakeStages : public SetupStages {
   bool open_ok = true;
   int package_type = 0;
   bool prepare_ok = true;
+  bool prepare_refused = false;
+  bool restart_needed = false;
   int run_result = 0;
   RunMode prepare_turns_into = RunMode::Install;
   bool prepare_changes_mode = false;
@@ -53,13 +55,15 @@ class FakeStages : public SetupStages {
     calls.push_back("installed");
     return L"Installed" + argument;
   }
-  bool PrepareProducts(RunMode* mode, const std::wstring& list, int* result) override {
+  Preparation PrepareProducts(RunMode* mode, const std::wstring& list, int* result) override {
     calls.push_back("prepare");
     prepared_list = list;
     if (prepare_changes_mode) *mode = prepare_turns_into;
     *result = run_result;
-    return prepare_ok;
+    if (prepare_ok) return Preparation::kGoOn;
+    return prepare_refused ? Preparation::kRefused : Preparation::kFailed;
   }
+  bool RestartNeeded() override { return restart_needed; }
   void RecordUiLanguage() override { calls.push_back("language"); }
   int SetupIsSilent() override { return is_silent; }
   int RunSilentInstall() override {
