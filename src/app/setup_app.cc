@@ -54,14 +54,8 @@ bool CSetupApp::InitInstance(const std::wstring& command_tail) {
   if (!PreFlight(command_tail)) return false;
   stages_->LoadSkin();
   (void)hook_.Install();
+  wizard_ran_ = true;
   stages_->RunWizard(run_mode_);
-  // The finish page sets how the run ends; a wizard left without it was
-  // cancelled.
-  if (exit_status_ == ExitStatus::NothingToDo) {
-    refused_ = true;
-  } else {
-    completed_ = true;
-  }
   return false;
 }
 
@@ -215,7 +209,8 @@ int CSetupApp::ExitInstance() {
   if (download_site_) stages_->OfferDownSite();
   ShowResultBalloon();
   platform::SleepMs(ExitPauseMs());
-  if (stages_->HasNotificationIcon()) stages_->RemoveNotificationIcon();
+  // Removes the icon, or the hidden window of an icon the shell refused.
+  stages_->RemoveNotificationIcon();
   platform::ComUninitialize();
   return ExitCode();
 }
@@ -236,8 +231,11 @@ bool CSetupApp::Prepared(const std::wstring& products, int* run_result) {
 int CSetupApp::ExitCode() const {
   RunEnd end;
   end.busy = busy_;
-  end.refused = refused_;
-  end.completed = completed_;
+  // The finish page sets how a wizard run ends; a wizard left without it
+  // was cancelled.
+  const bool finished = exit_status_ != ExitStatus::NothingToDo;
+  end.refused = refused_ || (wizard_ran_ && !finished);
+  end.completed = completed_ || (wizard_ran_ && finished);
   end.status = exit_status_;
   end.result = result_code_;
   end.restart_needed = restart_needed_;

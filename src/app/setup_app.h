@@ -76,6 +76,7 @@ class CSetupApp {
   bool download_site_ = false;
   // How the run ended, for the exit code.
   bool busy_ = false;
+  bool wizard_ran_ = false;
   bool refused_ = false;
   bool completed_ = false;
   bool restart_needed_ = false;

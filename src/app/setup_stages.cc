@@ -11,6 +11,7 @@
 #include "integration/setup_actions.h"
 #include "package/bundle.h"
 #include "package/setup_package.h"
+#include "platform/notify_icon.h"
 #include "platform/system.h"
 
 namespace app {
@@ -118,10 +119,12 @@ class ProductStages final : public SetupStages {
   void DeletePages() override {}
 
   // Notification icon of a silent install from a plain start.
-  void ShowNotificationIcon(const std::wstring&) override {}
-  bool HasNotificationIcon() override { return false; }
-  void ShowBalloon(const std::wstring&, const std::wstring&, bool) override {}
-  void RemoveNotificationIcon() override {}
+  void ShowNotificationIcon(const std::wstring& tip) override { (void)icon_.Show(tip); }
+  bool HasNotificationIcon() override { return icon_.exists(); }
+  void ShowBalloon(const std::wstring& title, const std::wstring& text, bool is_error) override {
+    icon_.ShowBalloon(title, text, is_error);
+  }
+  void RemoveNotificationIcon() override { icon_.Remove(); }
 
  private:
   const integration::ProductSetup* LoadedFirst() {
@@ -132,6 +135,7 @@ class ProductStages final : public SetupStages {
 
   integration::RunContext context_;
   std::unique_ptr<integration::ProductRuns> runs_;
+  platform::NotifyIcon icon_;
 };
 
 }  // namespace

@@ -69,6 +69,7 @@ class SetupStages {
   virtual void ShowNotificationIcon(const std::wstring& tip) = 0;
   virtual bool HasNotificationIcon() = 0;
   virtual void ShowBalloon(const std::wstring& title, const std::wstring& text, bool is_error) = 0;
+  // Removes the icon, and the hidden window when the shell refused the icon.
   virtual void RemoveNotificationIcon() = 0;
 
   // Starts the product's programs listed for after the install (StartApp).

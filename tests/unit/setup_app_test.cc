@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -192,7 +194,8 @@ TEST_F(SetupAppTest, InstallGoesThroughStagesInOrderToTheWizard) {
   Run(L"");
   EXPECT_EQ(stages_.calls,
             (std::vector<std::string>{"start", "unpack-dialog", "open", "prepare", "language",
-                                      "skin", "wizard", "delete-pages", "free-protection"}));
+                                      "skin", "wizard", "delete-pages", "free-protection",
+                                      "icon-removed"}));
   EXPECT_EQ(stages_.prepared_list, L"Antivirus");
   EXPECT_EQ(machine_.hooks_installed, 0);  // removed at exit
 }
@@ -233,7 +236,8 @@ TEST_F(SetupAppTest, SilentInstallFinishesWithoutWindow) {
   Run(L"silentinstall");
   EXPECT_EQ(stages_.calls,
             (std::vector<std::string>{"start", "unpack-silent", "open", "prepare",
-                                      "delete-pages", "free-protection", "start-apps"}));
+                                      "delete-pages", "free-protection", "start-apps",
+                                      "icon-removed"}));
   EXPECT_TRUE(LogEndsWith("Type 3 Status 2,0"));
   stages_.run_result = 5;
   Run(L"silentinstall");
@@ -290,6 +294,49 @@ TEST_F(SetupAppTest, BuildPackageFailureShowsMessage) {
   EXPECT_TRUE(LogEndsWith("Type 8 Status 1,0"));
 }
 
+// The process exit code a deployment tool reads, by how the run ended.
+TEST_F(SetupAppTest, ExitCodeTellsDeploymentToolsHowTheRunEnded) {
+  struct Case {
+    const char* name;
+    const wchar_t* command_line;
+    std::function<void(FakeStages*)> arrange;
+    int exit_code;
+  };
+  const std::vector<Case> cases = {
+      {"silent install done", L"silentinstall", [](FakeStages*) {}, 0},
+      {"silent install needs a restart", L"silentinstall",
+       [](FakeStages* s) { s->restart_needed = true; }, 3010},
+      {"silent install failed", L"silentinstall", [](FakeStages* s) { s->run_result = 5; }, 1603},
+      {"silent install cancelled", L"silentinstall", [](FakeStages* s) { s->run_result = 1; },
+       1602},
+      {"product check refused", L"silentinstall",
+       [](FakeStages* s) {
+         s->prepare_ok = false;
+         s->prepare_refused = true;
+       },
+       1602},
+      {"product not loaded", L"silentinstall", [](FakeStages* s) { s->prepare_ok = false; }, 1603},
+      {"silent uninstall done", L"silentuninstall/x", [](FakeStages*) {}, 0},
+      {"package missing", L"", [](FakeStages* s) { s->package = false; }, 1603},
+      {"wizard left without finishing", L"", [](FakeStages*) {}, 1602},
+      {"silent setup file", L"", [](FakeStages* s) { s->is_silent = 1; }, 0},
+      {"protection library says no", L"repair", [](FakeStages* s) { s->protect_answer = 0; },
+       1602},
+      {"bundle built", L"-p c:\\list.ini", [](FakeStages*) {}, 0},
+  };
+  for (const Case& c : cases) {
+    stages_ = FakeStages();
+    c.arrange(&stages_);
+    EXPECT_EQ(Run(c.command_line), c.exit_code) << c.name;
+  }
+}
+
+TEST_F(SetupAppTest, SecondSetupEndsWithBusyCode) {
+  platform::NamedMutex first;
+  ASSERT_TRUE(first.Create(kSetupMutexName, true));
+  EXPECT_EQ(Run(L"silentinstall"), 1618);
+}
+
 // The exit action by ExitStatus and run mode, after the wizard set the status.
 class ExitActionTest : public SetupAppTest {
  protected:
@@ -299,8 +346,9 @@ class ExitActionTest : public SetupAppTest {
     std::wstring line = mode == RunMode::Repair ? L"repair" : L"";
     (void)setup.InitInstance(line);
     setup.set_exit_status(status);
-    (void)setup.ExitInstance();
+    exit_code_ = setup.ExitInstance();
   }
+  int exit_code_ = -1;
 };
 
 TEST_F(ExitActionTest, ByExitStatus) {
@@ -309,9 +357,12 @@ TEST_F(ExitActionTest, ByExitStatus) {
   EXPECT_EQ(machine_.restarts, 0);
   EXPECT_EQ(platform::GlobalFindAtomName(kPendingRestartAtom), 0);
 
+  EXPECT_EQ(exit_code_, 1602);
+
   Exit(RunMode::Install, ExitStatus::Finished);
   EXPECT_TRUE(stages_.Called("start-apps"));
   EXPECT_TRUE(LogEndsWith("Type 1 Status 2,0"));
+  EXPECT_EQ(exit_code_, 0);
 
   Exit(RunMode::Repair, ExitStatus::Finished);
   EXPECT_FALSE(stages_.Called("start-apps"));
@@ -319,11 +370,13 @@ TEST_F(ExitActionTest, ByExitStatus) {
   Exit(RunMode::Install, ExitStatus::RestartNow);
   EXPECT_EQ(machine_.restarts, 1);
   EXPECT_FALSE(stages_.Called("start-apps"));
+  EXPECT_EQ(exit_code_, 1641);
 
   Exit(RunMode::Repair, ExitStatus::RestartLater);
   EXPECT_FALSE(stages_.Called("start-apps"));
   EXPECT_NE(platform::GlobalFindAtomName(kPendingRestartAtom), 0);
   EXPECT_EQ(machine_.restarts, 1);
+  EXPECT_EQ(exit_code_, 3010);
 }
 
 TEST_F(ExitActionTest, RestartLaterStartsAppsAfterInstall) {
@@ -336,6 +389,7 @@ TEST_F(ExitActionTest, RestartNeedsShutdownPrivilegeOnNtOnly) {
   machine_.shutdown_privilege_error = platform::kErrorNotAllAssigned;
   Exit(RunMode::Install, ExitStatus::RestartNow);
   EXPECT_EQ(machine_.restarts, 0);
+  EXPECT_EQ(exit_code_, 3010);  // the restart is still needed
   machine_.version = {4, 10, 2222, platform::kPlatformWin32Windows, 0, 1};
   Exit(RunMode::Install, ExitStatus::RestartNow);
   EXPECT_EQ(machine_.restarts, 1);

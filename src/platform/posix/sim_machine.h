@@ -113,6 +113,24 @@ struct RegNode {
   std::map<std::wstring, std::wstring> value_names;          // lower-cased -> as written
 };
 
+// One Shell_NotifyIconW call of the notification-area icon (notify_icon.h),
+// with the fields its flags say the shell reads.
+struct NotifyIconCall {
+  uint32_t message = 0;  // kNimAdd, kNimModify or kNimDelete
+  uint32_t flags = 0;
+  std::wstring tip;
+  std::wstring info_title;
+  std::wstring info;
+  uint32_t info_flags = 0;
+};
+
+// The notification-area icon as the shell saw it.
+struct NotifyIconRecord {
+  bool window = false;  // its hidden window exists
+  bool shown = false;   // the icon is in the notification area
+  std::vector<NotifyIconCall> calls;
+};
+
 class Machine {
  public:
   // A fresh machine under a new temporary root, with C:\windows,
@@ -192,6 +210,8 @@ class Machine {
   std::vector<std::wstring> top_level_windows;
   // Lower-cased names of the devices ("\\.\<name>") that can be opened.
   std::set<std::wstring> devices;
+  // The shell refuses to add a notification-area icon, as with no taskbar.
+  bool refuse_notify_icon = false;
 
   // --- what the machine records ---
   std::vector<MessageBoxCall> message_boxes;
@@ -213,6 +233,7 @@ class Machine {
   std::set<std::wstring> folders_open_to_all;  // lower-cased paths made with a null DACL
   std::vector<PostedMessage> posted_messages;
   std::vector<std::wstring> devices_opened;  // lower-cased names, in order
+  NotifyIconRecord notify_icon;
 
   RegNode* RegistryRoot(RootKey root);
 
