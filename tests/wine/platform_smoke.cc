@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/notify_icon.h"
 #include "platform/power.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
@@ -240,6 +241,20 @@ void System() {
   ComUninitialize();
 }
 
+// Runs under Wine's own desktop, whose taskbar takes notification icons of the size given.
+void Notify() {
+  platform::NotifyIcon icon;
+  Check(icon.Show(std::wstring(200, L'w')) && icon.exists() && icon.has_window(),
+        "notification icon added with a tip longer than the shell keeps");
+  Check(FindWindowW(platform::kNotifyWindowClass, nullptr) != nullptr,
+        "notification window is found by its class");
+  icon.ShowBalloon(std::wstring(100, L't'), std::wstring(400, L'x'), true);
+  icon.Remove();
+  Check(!icon.exists() && !icon.has_window() &&
+            FindWindowW(platform::kNotifyWindowClass, nullptr) == nullptr,
+        "notification icon and window removed");
+}
+
 }  // namespace
 
 int main() {
@@ -248,6 +263,7 @@ int main() {
   Sync();
   Hook();
   System();
+  Notify();
   std::printf(failures == 0 ? "all passed\n" : "%d failed\n", failures);
   return failures == 0 ? 0 : 1;
 }

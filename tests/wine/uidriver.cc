@@ -6,6 +6,9 @@
 //       and text, and presses the button with the given id (1 = OK).
 //   uidriver wait-gone TITLE TIMEOUT_MS
 //       waits until no top-level window has the given title.
+//   uidriver run PROGRAM [ARGUMENTS]
+//       runs the program, waits for it and prints "exit N" with its whole
+//       exit code (the host shell only sees the low eight bits).
 //
 // Exits 0 on success, 1 on a time-out, 2 on bad arguments.
 #include <windows.h>
@@ -83,6 +86,27 @@ int WaitGone(const wchar_t* title, DWORD timeout_ms) {
   return 1;
 }
 
+int Run(const wchar_t* program, const wchar_t* arguments) {
+  std::wstring command = L"\"" + std::wstring(program) + L"\"";
+  if (arguments != nullptr) command += L" " + std::wstring(arguments);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::printf("cannot start, error %lu\n", GetLastError());
+    return 1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::printf("exit %lu\n", code);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -92,6 +116,11 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && wcscmp(argv[1], L"wait-gone") == 0) {
     return WaitGone(argv[2], wcstoul(argv[3], nullptr, 10));
   }
-  std::fprintf(stderr, "usage: uidriver answer-box TIMEOUT_MS BUTTON_ID | wait-gone TITLE TIMEOUT_MS\n");
+  if ((argc == 3 || argc == 4) && wcscmp(argv[1], L"run") == 0) {
+    return Run(argv[2], argc == 4 ? argv[3] : nullptr);
+  }
+  std::fprintf(stderr,
+               "usage: uidriver answer-box TIMEOUT_MS BUTTON_ID | wait-gone TITLE TIMEOUT_MS | "
+               "run PROGRAM [ARGUMENTS]\n");
   return 2;
 }
