@@ -70,7 +70,9 @@ done
 wait "$setup_pid"
 code=$?
 check "the decompress dialog was shown" [ "$shown" -eq 1 ]
-check "ZrInstall.exe ends with 0" [ "$code" -eq 0 ]
+# Without IsSilent the run would go on in the wizard; left without finishing,
+# it reports a cancelled run (1602; the host sees the low eight bits).
+check "ZrInstall.exe ends with 1602" [ "$code" -eq $((1602 % 256)) ]
 check "the run ends as Type 1 Status 1,0" grep -q "Type 1 Status 1,0" "$log"
 # Every file the run left in the work folder was scheduled for deletion at
 # exit, so the pending renames show what was unpacked and extracted.

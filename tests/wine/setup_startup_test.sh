@@ -16,6 +16,8 @@ is_32bit_gui() {
 }
 check "setup.exe is a 32-bit GUI program" is_32bit_gui "$setup_exe"
 
+# The host shell sees only the low eight bits of a Windows exit code.
+exit_code_is() { [ "$1" -eq $(($2 % 256)) ]; }
 log_ends_with() { tail -c $((${#1} + 4)) "$2" | tr -d '\r' | head -n 1 | grep -qxF "$1"; }
 no_work_folder() { [ ! -e "$(temp_folder)/MORVANTA" ]; }
 
@@ -29,7 +31,7 @@ elapsed=$(( $(date +%s) - start ))
 log="$DRIVE_C/windows/ZRLog/Setup.log"
 check "silentuninstall exits 0" [ "$code" -eq 0 ]
 check "Setup.log ends with Type 4 Status 1,0" log_ends_with "Type 4 Status 1,0" "$log"
-check "Setup.log has the protection line" grep -q "Enable Protect, 0" "$log"
+check "Setup.log has the protection line" grep -q "Enable Protect, 1" "$log"
 check "no work folder is left" no_work_folder
 check "the exit pause lasts 10 seconds by default ($elapsed s)" [ "$elapsed" -ge 10 ]
 
@@ -45,7 +47,8 @@ first=$!
 for _ in $(seq 100); do grep -q "Enable Protect" "$log" 2>/dev/null && break; sleep 0.2; done
 run_wine 60 'P:\setup.exe' silentuninstall
 second_code=$?
-check "second setup ends on its own" [ "$second_code" -eq 0 ]
+check "second setup ends on its own with 1618 (another setup is running)" \
+  exit_code_is "$second_code" 1618
 check "second setup ends before parsing its command line (Type 1)" \
   log_ends_with "Type 1 Status 1,0" "$log"
 check "second setup did not run its pre-flight" [ "$(grep -c 'Enable Protect' "$log")" -eq 1 ]
@@ -54,7 +57,7 @@ echo "$box"
 check "first setup shows the package-missing message" \
   grep -q "text: Installation of the package is not complete!" <<<"$box"
 wait "$first"
-check "first setup ends after the message" [ $? -eq 0 ]
+check "first setup ends after the message with 1603 (failure)" exit_code_is $? 1603
 check "first setup logs Type 1 Status 1,0" log_ends_with "Type 1 Status 1,0" "$log"
 check "first setup leaves no work folder" no_work_folder
 
