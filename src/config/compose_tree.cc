@@ -69,7 +69,7 @@ class ItemLoader {
     while (true) {
       int parent = Load((*items_)[index].parent);
       if (parent == kNoItem || (*items_)[parent].parent.empty()) return;
-      if (sources_.run_mode == TreeRunMode::kOfflinePackageInstall) {
+      if (sources_.run_mode == RunMode::OfflinePackageInstall) {
         (*items_)[parent].selected = kSelected;
       }
       index = parent;
@@ -94,7 +94,7 @@ class ItemLoader {
   // Marks an installed compose as the maintenance action asks.
   void MarkInstalled(ComposeItem* item, bool with_remove) const {
     item->installed = 1;
-    if (sources_.repair || sources_.run_mode == TreeRunMode::kResetup) item->selected = kSelected;
+    if (sources_.repair || sources_.run_mode == RunMode::Resetup) item->selected = kSelected;
     if (with_remove && sources_.uninstall) item->remove = 1;
   }
 
@@ -353,7 +353,7 @@ int BuildComposeTree(std::vector<WizardProduct>* products) {
 
 namespace config {
 
-ComposeTree::ComposeTree(std::vector<ComposeItem>* items, int root, TreeRunMode run_mode)
+ComposeTree::ComposeTree(std::vector<ComposeItem>* items, int root, RunMode run_mode)
     : items_(items),
       root_(root),
       run_mode_(run_mode),
@@ -408,18 +408,18 @@ void ComposeTree::Insert(int item) {
 
 void ComposeTree::InitialState(int item) {
   const ComposeItem& compose = (*items_)[item];
-  bool sets_states = run_mode_ == TreeRunMode::kInstall || run_mode_ == TreeRunMode::kRepair ||
-                     run_mode_ == TreeRunMode::kComposePacketInstall;
+  bool sets_states = run_mode_ == RunMode::Install || run_mode_ == RunMode::Repair ||
+                     run_mode_ == RunMode::ComposePacketInstall;
   CheckState state = CheckState::kNone;
   if (compose.base == 1 || NeededByLocked(item)) {
     state = CheckState::kLocked;
-  } else if (run_mode_ == TreeRunMode::kInstall) {
+  } else if (run_mode_ == RunMode::Install) {
     if (compose.selected == kSelected) state = CheckState::kTicked;
     if (compose.selected == kNotSelected) state = CheckState::kEmpty;
     if (compose.selected == kShownExcluded) state = CheckState::kExcluded;
-  } else if (run_mode_ == TreeRunMode::kRepair) {
+  } else if (run_mode_ == RunMode::Repair) {
     state = compose.installed == 1 ? CheckState::kTicked : CheckState::kEmpty;
-  } else if (run_mode_ == TreeRunMode::kComposePacketInstall) {
+  } else if (run_mode_ == RunMode::ComposePacketInstall) {
     state = compose.selected == kSelected ? CheckState::kTicked : CheckState::kEmpty;
   }
   if (state != CheckState::kNone) {
@@ -554,7 +554,7 @@ void ComposeTree::ApplyToDepends(int item, CheckState state) {
 
 void ComposeTree::CollectChoice() {
   chosen_.clear();
-  bool packet = run_mode_ == TreeRunMode::kComposePacketInstall;
+  bool packet = run_mode_ == RunMode::ComposePacketInstall;
   for (int index : PreOrder()) {
     if (!inserted_[index]) continue;
     ComposeItem& item = (*items_)[index];

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_mode.h"
 #include "config/ini_reader.h"
 
 namespace config {
@@ -28,16 +29,7 @@ inline constexpr int kWizardNoSetupFile = 9002;
 
 inline constexpr int kNoItem = -1;
 
-// The run modes the tree rules tell apart, valued like the application's
-// RunMode; every other mode is kOther.
-enum class TreeRunMode : int {
-  kOther = 0,
-  kInstall = 1,
-  kRepair = 2,
-  kResetup = 5,
-  kOfflinePackageInstall = 6,
-  kComposePacketInstall = 7,
-};
+using base::RunMode;
 
 // The states of a tree item's check box, numbered like the state images.
 enum class CheckState : int {
@@ -104,7 +96,7 @@ std::wstring WizardComposeFolder(int run_mode, const std::wstring& install_root,
 
 // What the loads read besides the product's own descriptions.
 struct LoadSources {
-  TreeRunMode run_mode = TreeRunMode::kInstall;
+  RunMode run_mode = RunMode::Install;
   uint32_t system_os_mask = 0;                 // the running system's mask
   uint16_t ui_language = 0x409;                // Title/Detail suffix "%04X"
   std::vector<std::wstring> package_composes;  // the package container's composes
@@ -143,7 +135,7 @@ int BuildComposeTree(std::vector<WizardProduct>* products);
 // `items` must outlive the tree and keep its size.
 class ComposeTree {
  public:
-  ComposeTree(std::vector<ComposeItem>* items, int root, TreeRunMode run_mode);
+  ComposeTree(std::vector<ComposeItem>* items, int root, RunMode run_mode);
 
   // Inserts the tree depth first, giving each item its initial state as it
   // is inserted: a Base item, and an item that an inserted Locked item
@@ -186,7 +178,7 @@ class ComposeTree {
 
   std::vector<ComposeItem>* items_;
   int root_;
-  TreeRunMode run_mode_;
+  RunMode run_mode_;
   std::vector<CheckState> states_;
   std::vector<int> parents_;
   std::vector<char> inserted_;

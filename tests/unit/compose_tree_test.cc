@@ -102,7 +102,7 @@ TEST(ComposeTreeBuildTest, LinksVisibleChildrenInListOrder) {
   });
   std::vector<ComposeItem>& items = products[0].items;
   ASSERT_EQ(BuildComposeTree(&products), 1);
-  ComposeTree tree(&items, 1, TreeRunMode::kInstall);
+  ComposeTree tree(&items, 1, RunMode::Install);
   std::vector<std::wstring> order;
   for (int item : tree.PreOrder()) order.push_back(items[item].name);
   EXPECT_EQ(order, (std::vector<std::wstring>{L"Root", L"B", L"BChild", L"A"}));
@@ -131,7 +131,7 @@ class ClickTest : public ::testing::TestWithParam<ClickCase> {};
 TEST_P(ClickTest, GivesTheStates) {
   std::vector<WizardProduct> products = ProductsOf(kTree);
   std::vector<ComposeItem>& items = products[0].items;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kInstall);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::Install);
   tree.Fill();
   for (const wchar_t* name : GetParam().clicks) tree.Click(IndexOf(items, name));
   EXPECT_EQ(States(tree, items), GetParam().states);
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComposeTreeChoiceTest, CollectsInstallChoiceWithoutHiddenItems) {
   std::vector<WizardProduct> products = ProductsOf(kTree);
   std::vector<ComposeItem>& items = products[0].items;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kInstall);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::Install);
   tree.Fill();
   tree.Click(IndexOf(items, L"Extra"));
   tree.CollectChoice();
@@ -218,7 +218,7 @@ TEST(ComposeTreeChoiceTest, MaintenanceMarksRemovalInsteadOfUnselecting) {
   std::vector<ComposeItem>& items = products[0].items;
   items[1].remove = 0;
   items[3].remove = 1;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kRepair);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::Repair);
   tree.Fill();
   EXPECT_EQ(States(tree, items), "Root=P Old=T New=E Kept=T");
   tree.Click(1);
@@ -240,7 +240,7 @@ TEST(ComposeTreeChoiceTest, ComposePacketSelectsEvenInstalledItems) {
       {L"Skip", L"Root", 0, 1, L"", 1},
   });
   std::vector<ComposeItem>& items = products[0].items;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kComposePacketInstall);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::ComposePacketInstall);
   tree.Fill();
   tree.Click(2);
   tree.CollectChoice();
@@ -252,7 +252,7 @@ TEST(ComposeTreeChoiceTest, ComposePacketSelectsEvenInstalledItems) {
 TEST(ComposeTreeChoiceTest, OtherRunModesSetNoStatesAndChooseNothing) {
   std::vector<WizardProduct> products = ProductsOf(kTree);
   std::vector<ComposeItem>& items = products[0].items;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kOther);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::SilentInstall);
   tree.Fill();
   EXPECT_EQ(tree.state(IndexOf(items, L"Fw")), CheckState::kNone);
   EXPECT_EQ(tree.state(IndexOf(items, L"Kernel")), CheckState::kLocked);
@@ -269,7 +269,7 @@ TEST(ComposeTreeChoiceTest, DependencyCyclesEnd) {
       {L"B", L"Root", 0, 0, L"A,Root"},
   });
   std::vector<ComposeItem>& items = products[0].items;
-  ComposeTree tree(&items, BuildComposeTree(&products), TreeRunMode::kInstall);
+  ComposeTree tree(&items, BuildComposeTree(&products), RunMode::Install);
   tree.Fill();
   EXPECT_EQ(States(tree, items), "Root=E A=E B=E");
   tree.Click(1);
@@ -409,7 +409,7 @@ TEST_F(ComposeLoadTest, MaintenanceMarksInstalledComposes) {
       engine::testing::IniFile(L"[InstallCompose]\r\nComposeList=Kernel,"
                                L"Scanner\r\nLangGroup=Lang0804\r\n"));
   sources_.install_list = &install_list;
-  sources_.run_mode = TreeRunMode::kRepair;
+  sources_.run_mode = RunMode::Repair;
   sources_.repair = true;
   ASSERT_TRUE(LoadComposeItems(&product_, LoadType::kInstalled, sources_));
   // An installed compose's parent counts as installed too.
@@ -446,7 +446,7 @@ TEST_F(ComposeLoadTest, ComposesSharedWithAnotherInstalledProductBecomeBase) {
 }
 
 TEST_F(ComposeLoadTest, OfflineAndPacketLoadsTakeWhatThePackageCarries) {
-  sources_.run_mode = TreeRunMode::kOfflinePackageInstall;
+  sources_.run_mode = RunMode::OfflinePackageInstall;
   ASSERT_TRUE(LoadComposeItems(&product_, LoadType::kOfflinePackage, sources_));
   EXPECT_EQ(Items(),
             "Kernel+b Scanner+ Monitor+ Lang0409+ Lang0804+ ScanRes "
@@ -460,7 +460,7 @@ TEST_F(ComposeLoadTest, OfflineAndPacketLoadsTakeWhatThePackageCarries) {
   machine_.PutFile(std::wstring(engine::testing::kRoot) + L"Install\\Product\\zr_mul.ini",
                    engine::testing::IniFile(L"[HaveCompose]\r\nall=Kernel,Scanner\r\n"));
   sources_.install_list = &install_list;
-  sources_.run_mode = TreeRunMode::kComposePacketInstall;
+  sources_.run_mode = RunMode::ComposePacketInstall;
   ASSERT_TRUE(LoadComposeItems(&product_, LoadType::kComposePacket, sources_));
   EXPECT_EQ(Items(), "Kernelb Scanner+ ScanRes Top AntiVirus ResGroup");
   std::string log = machine_.FileText(base::SetupLogPath());
