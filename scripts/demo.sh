@@ -1,121 +1,339 @@
 #!/usr/bin/env bash
-# The main job, as far as the system goes today: builds the package tool and
-# setup.exe, turns the sample product into a package and a self-contained
-# ZrInstall.exe, and runs them under Wine in a fresh machine, showing what a
-# person and an administrator would see: the package-missing message of a
-# bare setup.exe, ZrInstall.exe unpacking itself behind its dialog (with
-# screenshots), a silent uninstall with nothing installed, the setup log and
-# the temporary folder afterwards.
+# The main job: builds the package tool and setup.exe, turns the sample
+# product into a package and a self-contained ZrInstall.exe, and runs them
+# under Wine in a fresh 64-bit machine, showing what a person and an
+# administrator would see: the package-missing message of a bare setup.exe,
+# ZrInstall.exe unpacking itself behind its dialog (with screenshots), a
+# silent install with everything it left on the machine, and a silent
+# uninstall that takes it all away again.
+#
+#   DEMO_JOBS      parallel build jobs (2)
+#   DEMO_TARGETS   the Windows targets to build (the programs the demo runs)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$(pwd)
+started=$(date +%s)
 
 bash scripts/deps.sh || exit 1
 mkdir -p build
-echo "== building the package tool (Linux) and the Windows programs"
+jobs=${DEMO_JOBS:-2}
+targets=${DEMO_TARGETS:-setup.exe uidriver.exe Quillbase.dll ZrAgent.exe ZrComSvc.dll ZrDriver.dll \
+  ZrMonitor.exe ZrTray.exe}
+echo "== Build: the package tool (Linux) and the Windows programs (mingw-w64, -j$jobs)"
 for preset in native win32; do
   cmake --preset $preset >build/configure-$preset.log 2>&1 || { cat build/configure-$preset.log; exit 1; }
 done
-cmake --build --preset native -j "$(nproc)" --target pkgtool >/dev/null || exit 1
-cmake --build --preset win32 -j "$(nproc)" ${DEMO_TARGETS:+--target $DEMO_TARGETS} >/dev/null || exit 1
+cmake --build --preset native -j "$jobs" --target pkgtool >build/demo-build-native.log 2>&1 ||
+  { tail -n 30 build/demo-build-native.log; exit 1; }
+# shellcheck disable=SC2086  # one word per target
+cmake --build --preset win32 -j "$jobs" --target $targets \
+  >build/demo-build-win32.log 2>&1 || { tail -n 30 build/demo-build-win32.log; exit 1; }
+echo "   done ($(( $(date +%s) - started )) s so far)"
 
+echo
 export WINE_TEMPLATE="$root/build/wine/template" WINE_MACHINES="$root/build/demo"
 . tests/wine/lib.sh
-echo "== preparing a fresh Windows machine (Wine prefix)"
+[ -f "$WINE_TEMPLATE/.booted" ] || echo "   (booting the Wine prefix once: about a minute)"
 new_machine demo
-need_display
-cp "$WIN32_BIN/setup.exe" "$WIN32_BIN/uidriver.exe" "$SCRATCH/"
-log="$DRIVE_C/windows/ZRLog/Setup.log"
-shots="$WINE_MACHINES/screenshots"
-mkdir -p "$shots"
-
-echo
-echo "== 1. A plain start of setup.exe without an attached package"
-SETUP_EXIT_PAUSE_MS=0 run_wine 120 'P:\setup.exe' &
-setup_pid=$!
-for _ in $(seq 100); do grep -q "Enable Protect" "$log" 2>/dev/null && break; sleep 0.2; done
-sleep 1
-xwd -root -silent | /usr/bin/convert xwd:- "$shots/package-missing.png" 2>/dev/null &&
-  echo "screenshot: $shots/package-missing.png"
-run_wine 60 'P:\uidriver.exe' answer-box 20000 1 | sed 's/^/  message box /'
-wait "$setup_pid"
-echo "  setup.exe ended with exit code $?"
-
-echo
-echo "== 2. The sample product becomes a package and ZrInstall.exe (pkgtool on Linux, as a release server runs it)"
+echo "== A fresh Windows machine: a copy of the booted 64-bit Wine prefix, P: = $SCRATCH"
+need_display || exit 1
+export SETUP_EXIT_PAUSE_MS=0  # no 10-second pause at the end of each run
+pkgtool=build/native/bin/pkgtool
 dist="$SCRATCH/dist"
-mkdir -p "$dist"
-# The product's own programs and libraries are the stand-ins built for Windows.
+shots="$WINE_MACHINES/screenshots"
+log="$DRIVE_C/windows/ZRLog/Setup.log"
+mkdir -p "$dist" "$shots"
+cp "$WIN32_BIN/setup.exe" "$WIN32_BIN/uidriver.exe" "$SCRATCH/"
+
+# --- helpers -----------------------------------------------------------------
+
+indent() { sed "s/^/${1:-   }/"; }
+
+# cap N: the first N lines, then how many more there were.
+cap() {
+  awk -v n="$1" 'NR <= n { print } END { if (NR > n) printf "... and %d more\n", NR - n }'
+}
+
+# What a deployment exit code means.
+meaning() {
+  case $1 in
+    0) echo "success" ;;
+    3010) echo "success, but a restart is still needed" ;;
+    1641) echo "success, and the restart was started" ;;
+    1618) echo "another setup is running" ;;
+    1602) echo "refused or cancelled" ;;
+    1603) echo "failure" ;;
+    *) echo "not a deployment exit code" ;;
+  esac
+}
+
+# run_setup OUT PROGRAM [ARGUMENTS]: runs the program through uidriver.exe,
+# which prints "exit N" with the whole exit code, into the file OUT.
+run_setup() {
+  local out=$1
+  shift
+  run_wine 280 'P:\uidriver.exe' run "$@" | tr -d '\r' >"$out"
+}
+exit_code_in() { sed -n 's/^exit //p' "$1"; }
+
+# Setup.log holds "[time]" lines, each followed by its step; printed as one
+# line each, from line FROM on.
+setup_log_from() {
+  tr -d '\r' 2>/dev/null <"$log" | tail -n +"$1" | awk '
+    /^\[[0-9-]+ [0-9:]+\]$/ {  # "[2026-1-5 9:3:7]": the clock time, padded
+      split(substr($0, index($0, " ") + 1), t, /[:\]]/)
+      time = sprintf("%02d:%02d:%02d", t[1], t[2], t[3]); next
+    }
+    NF { print time "  " $0 }'
+}
+log_lines() { tr -d '\r' 2>/dev/null <"$log" | wc -l; }
+
+# The engine log's last N lines, without the date.
+engine_log_tail() {
+  tr -d '\r' <"$1" | grep -v '^ *$' | tail -n "$2" |
+    sed -e 's/^[0-9-]* //' -e 's/ *$//' | cut -c 1-130
+}
+
+reg_query() { (cd "$SCRATCH" && wine reg query "$@" /reg:32 2>/dev/null) | tr -d '\r'; }
+
+# The values of a key and its subkeys, a few per key.
+reg_tree() {
+  reg_query "$1" /s | awk -v n="$2" '
+    function close_key() { if (more > 0) printf "      ... and %d more\n", more }
+    /^HKEY/ {
+      close_key(); shown = 0; more = 0
+      name = $0; sub(/^HKEY_LOCAL_MACHINE\\Software\\Morvanta/, "", name)
+      print (name == "" ? "[HKLM\\Software\\Morvanta]" : "[" substr(name, 2) "]")
+      next
+    }
+    match($0, / +REG_[A-Z_]+ */) {
+      value = substr($0, 1, RSTART - 1); sub(/^ +/, "", value)
+      data = substr($0, RSTART + RLENGTH)
+      if (shown < n) { printf "      %-20s %s\n", value, data; shown++ } else more++
+    }
+    END { close_key() }' | sed 's/^\[/   [/'
+}
+
+run_entries() {
+  reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' | grep REG_SZ | grep -i morvanta |
+    sed -E 's/^ +//; s/ +REG_SZ +/  ->  /'
+}
+
+# The product's links: every .lnk of the desktops and start menus that names
+# the maker, in its file name or inside.
+product_links() {
+  find "$DRIVE_C/users" "$DRIVE_C/ProgramData" -iname '*.lnk' 2>/dev/null | sort |
+    while IFS= read -r link; do
+      if grep -qi morvanta <<<"$link" || { strings -a "$link"; strings -a -e l "$link"; } |
+        grep -qi morvanta; then echo "$link"; fi
+    done
+}
+# The target and arguments a link holds, as its text shows them.
+link_target() {
+  local target args
+  target=$(strings -a "$1" | grep -m 1 -iE '^[A-Z]:\\.*\.exe$')
+  args=$(strings -a -e l "$1" | grep -m 1 -E '^-')
+  echo "${target:-?}${args:+ $args}"
+}
+# A host path for a Windows path on C:.
+host_path() { local p=${1//\\//}; echo "$DRIVE_C/${p#[Cc]:/}"; }
+# The Windows path of a host path under C:.
+win_path() { local p=${1#"$DRIVE_C/"}; echo "C:\\${p//\//\\}"; }
+
+# --- the package ---------------------------------------------------------------
+
+echo
+echo "== The sample product becomes a package and ZrInstall.exe (pkgtool on Linux, as a release server runs it)"
 src="$SCRATCH/src"
 cp -r fixtures/sample-product "$src"
+# The product's own programs and libraries are the stand-ins built for
+# Windows; the settings library goes with the setup's helpers, which the setup
+# copies into the system folder.
 cp "$WIN32_BIN/ZrAgent.exe" "$src/files/Kernel/"
 cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$src/files/Scanner/"
 cp "$WIN32_BIN/ZrMonitor.exe" "$WIN32_BIN/ZrTray.exe" "$src/files/Monitor/"
-build/native/bin/pkgtool package build "$src" "$dist/zrbigpack.dat" || exit 1
-build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | head -n 3 | sed 's/^/  /'
-echo "  ... $(( $(build/native/bin/pkgtool box list "$dist/zrbigpack.dat" | wc -l) - 3 )) entries"
-build/native/bin/pkgtool bundle create "$dist/ZrInstall.exe" "$WIN32_BIN/setup.exe" "$dist/zrbigpack.dat" || exit 1
-build/native/bin/pkgtool bundle list "$dist/ZrInstall.exe" | sed 's/^/  bundle record: /'
+cp "$WIN32_BIN/Quillbase.dll" "$src/ZrUpdatePack/"
+$pkgtool package build "$src" "$dist/zrbigpack.dat" || exit 1
+$pkgtool box list "$dist/zrbigpack.dat" >"$SCRATCH/box.txt" || exit 1
+echo "   zrbigpack.dat: $(stat -c %s "$dist/zrbigpack.dat") bytes; pkgtool box list:"
+cap 4 <"$SCRATCH/box.txt" | indent '     '
+$pkgtool bundle create "$dist/ZrInstall.exe" "$WIN32_BIN/setup.exe" "$dist/zrbigpack.dat" || exit 1
+echo "   ZrInstall.exe: setup.exe with the package at its end ($(stat -c %s "$dist/ZrInstall.exe") bytes)"
+$pkgtool bundle list "$dist/ZrInstall.exe" | indent '     bundle record: '
+
+
+# --- 1. a bare setup.exe --------------------------------------------------------
 
 echo
-echo "== 3. ZrInstall.exe unpacks itself into the work folder behind its dialog"
-SETUP_EXIT_PAUSE_MS=0 run_wine 120 'P:\dist\ZrInstall.exe' &
+echo "== 1. setup.exe started plainly, without a package attached"
+from=$(( $(log_lines) + 1 ))
+run_setup "$SCRATCH/bare.txt" 'P:\setup.exe' &
 setup_pid=$!
-for _ in $(seq 200); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Morvanta Setup"'; then
+for _ in $(seq 100); do grep -q "Enable Protect" "$log" 2>/dev/null && break; sleep 0.2; done
+sleep 1
+xwd -root -silent 2>/dev/null | /usr/bin/convert xwd:- "$shots/package-missing.png" 2>/dev/null &&
+  echo "   screenshot: $shots/package-missing.png"
+run_wine 60 'P:\uidriver.exe' answer-box 20000 1 | tr -d '\r' | indent '   message box '
+wait "$setup_pid"
+code=$(exit_code_in "$SCRATCH/bare.txt")
+echo "   exit code ${code:-?} after OK: $(meaning "${code:-?}")"
+setup_log_from "$from" | indent '   Setup.log  '
+
+# --- 2. a plain start of ZrInstall.exe ----------------------------------------
+
+echo
+echo "== 2. ZrInstall.exe started plainly: it unpacks itself behind its dialog"
+from=$(( $(log_lines) + 1 ))
+work="$(temp_folder)/MORVANTA"
+# The dialog is up when a window of its title is; without xwininfo, when the
+# screen is no longer the bare desktop.
+xwd -root -silent >"$SCRATCH/desktop.xwd" 2>/dev/null
+dialog_up() {
+  if command -v xwininfo >/dev/null; then
+    xwininfo -root -tree 2>/dev/null | grep -q '"Morvanta Setup"'
+  else
+    ! xwd -root -silent 2>/dev/null | cmp -s - "$SCRATCH/desktop.xwd"
+  fi
+}
+run_setup "$SCRATCH/plain.txt" 'P:\dist\ZrInstall.exe' &
+setup_pid=$!
+seen=""
+for _ in $(seq 300); do
+  if dialog_up; then
     sleep 0.2
-    xwd -root -silent | /usr/bin/convert xwd:- "$shots/decompress.png" 2>/dev/null &&
-      echo "screenshot: $shots/decompress.png"
-    for _ in $(seq 40); do [ -e "$(temp_folder)/MORVANTA/zrbigpack.dat" ] && break; sleep 0.1; done
-    listing=$(ls "$(temp_folder)/MORVANTA" 2>/dev/null | tr '\n' ' ')
-    [ -n "$listing" ] && echo "  the work folder %TEMP%\\MORVANTA while it runs: $listing"
+    xwd -root -silent 2>/dev/null | /usr/bin/convert xwd:- "$shots/decompress.png" 2>/dev/null &&
+      echo "   screenshot: $shots/decompress.png"
     break
   fi
+  kill -0 "$setup_pid" 2>/dev/null || break
   sleep 0.05
 done
+# The run waits 0.6 s before it unpacks, and the unpacking itself is quick.
+while kill -0 "$setup_pid" 2>/dev/null; do
+  [ -e "$work" ] && seen=1
+  sleep 0.02
+done
 wait "$setup_pid"
-echo "  ZrInstall.exe ended with exit code $? (the product runs that would go on are not built yet)"
-if [ -e "$(temp_folder)/MORVANTA" ]; then echo "  the work folder is still there"; else
-  echo "  the work folder is gone"; fi
+[ -n "$seen" ] && echo "   the work folder %TEMP%\\MORVANTA appeared while it ran"
+code=$(exit_code_in "$SCRATCH/plain.txt")
+echo "   exit code ${code:-?}: $(meaning "${code:-?}") -- the wizard would open now; it is not built"
+echo "   yet, and a run that leaves without the wizard's finish page counts as cancelled"
+if [ -e "$work" ]; then echo "   the work folder is still there"; else echo "   the work folder is gone"; fi
+setup_log_from "$from" | indent '   Setup.log  '
+
+# --- 3. silent install ----------------------------------------------------------
 
 echo
-echo "== 4. The engine installs the sample product (through its driver, enginectl.exe)"
-cp "$WIN32_BIN/enginectl.exe" "$dist/"
-root_win='C:\Program Files\Morvanta\'
-root_host="$DRIVE_C/Program Files/Morvanta"
-run_wine 280 'P:\dist\enginectl.exe' --root "$root_win" install 'P:\dist\zrbigpack.dat' \
-  >"$SCRATCH/install.txt"
-echo "  enginectl: $(tr -d '\r' <"$SCRATCH/install.txt" | tail -n 1)"
-echo "  installed under $root_win:"
-(cd "$root_host" && find . -type f ! -path './Install/*' ! -path './Data/*' | sort | sed 's/^\.\//    /')
-echo "  installed state: $(iconv -f UTF-16 -t UTF-8 "$root_host/Install/install.ini" | tr -d '\r' | grep -E '^(ProductList|ComposeList)=' | tr '\n' ' ')"
-echo "  run entries:"
-wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /reg:32 2>/dev/null | tr -d '\r' |
-  grep REG_SZ | sed 's/^ */    /'
-echo "  the COM server's class key: $(wine reg query 'HKLM\Software\Classes\CLSID\{6C1E0F4A-5B7D-4C1A-9E2F-3A8B7C6D5E41}\InprocServer32' /reg:32 2>/dev/null | tr -d '\r' | grep -o 'REG_SZ.*')"
-echo "  the engine log's last lines:"
-tr -d '\r' <"$root_host/Data/ZRLog/enginectl.exe.log" | grep -v '^$' | tail -n 5 | sed 's/^/    /'
+echo "== 3. Silent install: ZrInstall.exe silentinstall"
+from=$(( $(log_lines) + 1 ))
+t0=$(date +%s)
+run_setup "$SCRATCH/install.txt" 'P:\dist\ZrInstall.exe' silentinstall
+code=$(exit_code_in "$SCRATCH/install.txt")
+echo "   exit code ${code:-?} after $(( $(date +%s) - t0 )) s: $(meaning "${code:-?}")"
+install_win=$(reg_query 'HKLM\Software\Morvanta' /v InstallPath | sed -n 's/.*REG_SZ *//p')
+install_host=$(host_path "$install_win")
+engine_log="$install_host/Data/ZRLog/ZrInstall.exe.log"
+[ -f "$engine_log" ] || engine_log="$DRIVE_C/windows/ZRLog/ZrInstall.exe.log"
+restart_line=$(grep -a -m 1 'restart property' "$engine_log" 2>/dev/null | tr -d '\r')
+[ -n "$restart_line" ] &&
+  echo "   why 3010: $(sed -n 's/.*file=\(.*\) changed and.*/\1/p' <<<"$restart_line") has the restart property and was replaced"
+setup_log_from "$from" | indent '   Setup.log  '
+
+# --- 4. what the install left --------------------------------------------------
 
 echo
-echo "== 5. The engine uninstalls it"
-run_wine 280 'P:\dist\enginectl.exe' --root "$root_win" uninstall-products zr2008_mul \
-  >"$SCRATCH/uninstall.txt"
-echo "  enginectl: $(tr -d '\r' <"$SCRATCH/uninstall.txt" | tail -n 1)"
-left=$(cd "$root_host" && find . -type f ! -path './Install/*' ! -path './Data/*' ! -iname '*.rem' | sort)
-if [ -z "$left" ]; then echo "  no product file is left"; else echo "  left: $left"; fi
-echo "  run entries left: $(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /reg:32 2>/dev/null | tr -d '\r' | grep -c REG_SZ)"
+echo "== 4. What was installed"
+echo "   install folder (InstallPath under HKLM\\Software\\Morvanta): $install_win"
+if [ -d "$install_host" ]; then
+  (cd "$install_host" && find . -mindepth 1 | sort | while IFS= read -r entry; do
+    depth=$(( $(tr -cd '/' <<<"$entry" | wc -c) - 1 ))
+    name=${entry##*/}
+    [ -d "$entry" ] && name="$name\\"
+    printf '%*s%s\n' $((depth * 2)) '' "$name"
+  done) | cap 40 | indent '     '
+  echo "     ($(find "$install_host" -type f | wc -l) files)"
+else
+  echo "     missing!"
+fi
+sys32="$DRIVE_C/windows/syswow64"  # the system folder a 32-bit program sees
+echo "   system folder (C:\\windows\\system32 as the 32-bit setup sees it, syswow64 on disk):"
+for dll in Quillbase.dll ZRHook.dll; do
+  if [ -f "$sys32/$dll" ]; then echo "     $dll  $(stat -c %s "$sys32/$dll") bytes"; else echo "     $dll  missing"; fi
+done
+echo "   registry, HKLM\\Software\\Morvanta (32-bit view):"
+reg_tree 'HKLM\Software\Morvanta' 4
+reg_query 'HKLM\Software\Morvanta' /v BackUpPath | grep -q 'REG_SZ *P:' &&
+  echo "      (BackUpPath: the first fixed drive other than the system drive; here P:, the demo's folder)"
+echo "   run entries (HKLM\\...\\CurrentVersion\\Run):"
+run_entries | indent '     '
+echo "   shortcuts:"
+product_links >"$SCRATCH/links.txt"
+while IFS= read -r link; do
+  echo "     $(win_path "$link")"
+  echo "         -> $(link_target "$link")"
+done <"$SCRATCH/links.txt"
+[ -s "$SCRATCH/links.txt" ] || echo "     none!"
+state=$(find "$install_host" -maxdepth 2 -ipath '*/install/install.ini' 2>/dev/null | head -n 1)
+echo "   installed state, ${install_win}\\Install\\install.ini (UTF-16):"
+if [ -n "$state" ]; then
+  iconv -f UTF-16 -t UTF-8 "$state" | tr -d '\r' | grep -v '^$' | cap 16 | indent '     '
+else
+  echo "     missing!"
+fi
+echo "   engine log $(win_path "$engine_log"), last lines:"
+engine_log_tail "$engine_log" 6 | indent '     '
+grep -aq 'ScanPS.dll LoadLibraryEx error' "$engine_log" 2>/dev/null && {
+  echo "     (ScanPS.dll of the sample product is a placeholder, not a library: its registration"
+  echo "     fails and is kept as a plug-in error for a later run)"
+}
+
+# --- 5. silent uninstall -------------------------------------------------------
 
 echo
-echo "== 6. setup.exe silentuninstall with nothing installed (the 10-second exit pause included)"
-start=$(date +%s)
-run_wine 120 'P:\setup.exe' silentuninstall &
-setup_pid=$!
-wait "$setup_pid"
-echo "  setup.exe ended with exit code $? after $(( $(date +%s) - start )) s"
-echo "  afterwards the temporary folder holds: $(ls "$(temp_folder)" | tr '\n' ' ')"
-if [ -e "$(temp_folder)/MORVANTA" ]; then echo "  the work folder MORVANTA is still there"; else
-  echo "  no work folder MORVANTA is left behind"; fi
+echo "== 5. Silent uninstall with the bare setup.exe: setup.exe silentuninstall/zr2008_mul"
+echo "   (the close protocol waits up to 10 s for each resident program that does not answer)"
+from=$(( $(log_lines) + 1 ))
+journal="$(temp_folder)/MorvantaStandIns.log"  # what the product's stand-ins were asked to do
+journal_from=$(( $(tr -d '\r' 2>/dev/null <"$journal" | wc -l) + 1 ))
+t0=$(date +%s)
+run_setup "$SCRATCH/uninstall.txt" 'P:\setup.exe' silentuninstall/zr2008_mul
+code=$(exit_code_in "$SCRATCH/uninstall.txt")
+echo "   exit code ${code:-?} after $(( $(date +%s) - t0 )) s: $(meaning "${code:-?}")"
+asked=$(tr -d '\r' 2>/dev/null <"$journal" | tail -n +"$journal_from")
+[ "$code" = 3010 ] && grep -q '^ZrDriver.dll uninstall' <<<"$asked" &&
+  echo "   why 3010: ZrDriver.dll's uninstall export answered that its driver unloads at the next restart"
+echo "   what the product's programs were asked, as their journal $(win_path "$journal") has it:"
+cap 10 <<<"$asked" | indent '     '
+setup_log_from "$from" | indent '   Setup.log  '
+[ -e "$install_host" ] ||
+  echo "   (the uninstall's engine log was under the install folder, in Data\\ZRLog\\, and went with it)"
 
 echo
-echo "== C:\\windows\\ZRLog\\Setup.log"
-tr -d '\r' <"$log" | sed 's/^/  /'
+echo "== 6. What is left"
+if [ -e "$install_host" ]; then
+  echo "   install folder: still there, $(find "$install_host" -type f | wc -l) files:"
+  (cd "$install_host" && find . -type f | sort | sed 's/^\.\///') | cap 10 | indent '     '
+else
+  echo "   install folder: gone"
+fi
+if reg_query 'HKLM\Software\Morvanta' >/dev/null; then
+  echo "   HKLM\\Software\\Morvanta: still there"
+  reg_tree 'HKLM\Software\Morvanta' 4
+else
+  echo "   HKLM\\Software\\Morvanta: gone"
+fi
+left=$(run_entries)
+if [ -z "$left" ]; then echo "   run entries of the product: none"; else
+  echo "   run entries of the product:"; indent '     ' <<<"$left"; fi
+left=$(product_links)
+if [ -z "$left" ]; then echo "   shortcuts of the product: none"; else
+  echo "   shortcuts of the product:"
+  while IFS= read -r link; do echo "     $(win_path "$link")"; done <<<"$left"
+fi
+for dll in Quillbase.dll ZRHook.dll; do
+  if [ -f "$sys32/$dll" ]; then echo "   system folder: $dll is still there"; else
+    echo "   system folder: $dll gone"; fi
+done
+
+echo
+echo "== Done in $(( $(date +%s) - started )) s; screenshots in $shots"
