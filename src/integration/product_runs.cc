@@ -222,11 +222,13 @@ int ProductRuns::RunDefaultInstall(RunMode mode) {
 }
 
 void ProductRuns::SelectDefaultGroups() {
+  config::CIniReader install_list;
   SelectionSources sources;
+  sources.run_mode = RunMode::Install;
+  sources.system_os_mask = hooks_.system_mask();
   sources.package_composes = context_.package_composes;
-  std::unique_ptr<engine::ILocalInstall> local_install = engine::OpenLocalInstall();
-  sources.installed_composes = config::SplitEngineList(local_install->GetComposeList());
-  sources.installed_languages = config::SplitEngineList(local_install->GetLangGroup());
+  if (install_list.LoadFile(engine::GetInstallIniPath())) sources.install_list = &install_list;
+  sources.compose_folder = context_.work_folder + L"Compose\\";
   for (const std::unique_ptr<ProductSetup>& product : products_) {
     (void)product->SetSelectionKind(SelectionKind::kRecommended, sources);
   }

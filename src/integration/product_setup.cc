@@ -1,26 +1,13 @@
 #include "integration/product_setup.h"
 
 #include "base/format.h"
+#include "config/compose_tree.h"
 #include "config/lists.h"
 #include "integration/integration_results.h"
 
 namespace integration {
 
 namespace {
-
-struct ComposeAttributes {
-  int type = 1;
-  bool base = false;
-  bool lang_group = false;
-};
-
-ComposeAttributes ReadAttributes(const config::CIniReader& description, const std::wstring& name) {
-  ComposeAttributes attributes;
-  attributes.type = description.GetIntValue(name, L"Type", 1);
-  attributes.base = description.GetIntValue(name, L"Base", 0) != 0;
-  attributes.lang_group = description.GetIntValue(name, L"LangGroup", 0) != 0;
-  return attributes;
-}
 
 std::wstring ReplaceLineBreaks(std::wstring text) {
   for (size_t at = text.find(L"||"); at != std::wstring::npos; at = text.find(L"||", at + 2)) {
@@ -85,52 +72,33 @@ std::wstring ProductSetup::Title() const {
 bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& sources) {
   selection_.clear();
   if (!loaded_) return false;
-  const std::vector<std::wstring> all =
-      config::SplitWizardList(description_.GetValue(L"HaveCompose", L"all"));
-  if (all.empty()) return false;
-  const bool new_install = kind == SelectionKind::kRecommended || kind == SelectionKind::kMinimum ||
-                           kind == SelectionKind::kCustom;
-  std::vector<std::wstring> group;
-  if (new_install) {
-    group = config::SplitWizardList(description_.GetValue(
-        L"HaveCompose", kind == SelectionKind::kMinimum ? L"small" : L"default"));
-    if (group.empty()) return false;
-  }
-  std::vector<ComposeChoice> built;
-  std::vector<std::wstring> seen;
-  for (const std::wstring& name : all) {
-    if (config::ListContainsNoCase(seen, name)) continue;  // a name listed twice counts once
-    seen.push_back(name);
-    const ComposeAttributes attributes = ReadAttributes(description_, name);
-    const bool carried = config::ListContainsNoCase(sources.package_composes, name);
+  config::LoadSources load;
+  load.run_mode = sources.run_mode;
+  load.system_os_mask = sources.system_os_mask;
+  load.ui_language = language_;
+  load.package_composes = sources.package_composes;
+  load.install_list = sources.install_list;
+  load.repair = sources.repair;
+  load.uninstall = sources.uninstall;
+  // The tree's loads work on a wizard product; this one borrows the loaded
+  // description for the load and takes it back.
+  config::WizardProduct wizard;
+  wizard.name = name_;
+  wizard.description = std::move(description_);
+  wizard.compose_folder = sources.compose_folder;
+  wizard.loaded = true;
+  const bool built = config::LoadComposeItems(&wizard, static_cast<config::LoadType>(kind), load);
+  description_ = std::move(wizard.description);
+  if (!built) return false;
+  for (const config::ComposeItem& item : wizard.items) {
     ComposeChoice choice;
-    choice.name = name;
-    choice.lang_group = attributes.lang_group;
-    choice.installed = config::ListContainsNoCase(
-        attributes.lang_group ? sources.installed_languages : sources.installed_composes, name);
-    switch (kind) {
-      case SelectionKind::kRecommended:
-      case SelectionKind::kMinimum:
-      case SelectionKind::kCustom:
-        if (attributes.type == 1 && !carried) continue;
-        choice.selected = attributes.base || config::ListContainsNoCase(group, name);
-        break;
-      case SelectionKind::kInstalled:
-        if (!choice.installed) continue;
-        choice.selected = true;
-        break;
-      case SelectionKind::kComposePacket:
-        if (attributes.type != 1 || !carried) continue;
-        choice.selected = choice.installed;
-        break;
-      case SelectionKind::kOfflinePackage:
-        if (attributes.type != 1 || !carried) continue;
-        choice.selected = true;
-        break;
-    }
-    built.push_back(std::move(choice));
+    choice.name = item.name;
+    choice.lang_group = item.lang_group != 0;
+    choice.installed = item.installed != 0;
+    choice.selected = item.selected == config::kSelected;
+    choice.remove = item.remove != 0;
+    selection_.push_back(std::move(choice));
   }
-  selection_ = std::move(built);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_mode.h"
 #include "config/ini_reader.h"
 
 namespace integration {
@@ -26,7 +27,7 @@ struct ComposeChoice {
   bool remove = false;      // installed and to be removed
 };
 
-// How a selection is built (the wizard's load types).
+// How a selection is built: the component tree's loads.
 enum class SelectionKind : int {
   kRecommended = 1,     // [HaveCompose] default
   kMinimum = 2,         // [HaveCompose] small
@@ -36,12 +37,15 @@ enum class SelectionKind : int {
   kOfflinePackage = 6,  // what an offline installer carries
 };
 
-// What the selection kinds read besides the product description. Lists are
-// compared without case.
+// What the loads read besides the product description (config::LoadSources).
 struct SelectionSources {
-  std::vector<std::wstring> package_composes;     // the package container's composes
-  std::vector<std::wstring> installed_composes;   // [InstallCompose] ComposeList
-  std::vector<std::wstring> installed_languages;  // [InstallCompose] LangGroup
+  base::RunMode run_mode = base::RunMode::Install;
+  uint32_t system_os_mask = 0;                 // composes whose SupportOS excludes it are left out
+  std::vector<std::wstring> package_composes;  // the package container's composes
+  const config::CIniReader* install_list = nullptr;  // install.ini; null: nothing installed
+  std::wstring compose_folder;  // the compose descriptions, for their sizes; ends in "\"
+  bool repair = false;          // the maintenance action (kInstalled)
+  bool uninstall = false;
 };
 
 // The language packages to add and to remove, each name followed by ",".
@@ -91,18 +95,12 @@ class ProductSetup {
   // four hexadecimal digits (main0409) of the description; the name when empty.
   std::wstring Title() const;
 
-  // Rebuilds the selection from the description's [HaveCompose] lists:
-  //  1, 3: every compose of `all` that `default` names or that is Base;
-  //  2: the same with `small`;
-  //     in 1 to 3 a compose with files (Type 1) the package does not carry is
-  //     left out; the others are entries, selected or not;
-  //  4: every compose of `all` that is installed (a language package by the
-  //     installed languages), selected;
-  //  5: every compose with files that the package carries, selected when
-  //     installed;
-  //  6: every compose with files that the package carries, selected.
+  // Rebuilds the selection with the component tree's load of the same
+  // number (config::LoadComposeItems): 1 and 3 the `default` group and the
+  // Base composes, 2 the `small` group, 4 what is installed, 5 the installed
+  // composes an update packet carries, 6 what an offline installer carries.
   // Returns false, leaving the selection empty, when the product is not
-  // loaded, `all` is empty, or kinds 1 to 3 find their group empty.
+  // loaded or the load fails.
   bool SetSelectionKind(SelectionKind kind, const SelectionSources& sources);
   // The selection as the wizard's component tree leaves it.
   void set_selection(std::vector<ComposeChoice> selection) { selection_ = std::move(selection); }

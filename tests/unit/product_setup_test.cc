@@ -104,7 +104,35 @@ struct SelectionCase {
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.what; }
 
-class SelectionKindTest : public IntegrationTest,
+// The selection's sources with an install list that holds `installed` and
+// `languages`, and the product itself installed (an update packet only
+// carries composes of installed products).
+class SelectionTest : public IntegrationTest {
+ protected:
+  SelectionSources Sources(const std::vector<std::wstring>& package,
+                           const std::vector<std::wstring>& installed = {},
+                           const std::vector<std::wstring>& languages = {}) {
+    install_list_ = config::CIniReader();
+    (void)install_list_.SetValue(L"InstallProduct", L"ProductList", kProduct);
+    (void)install_list_.SetValue(L"InstallCompose", L"ComposeList", Join(installed));
+    (void)install_list_.SetValue(L"InstallCompose", L"LangGroup", Join(languages));
+    PutProduct(L"[Main]\r\n", testing::kDescription,
+               std::wstring(engine::testing::kRoot) + L"Install\\Product\\");
+    SelectionSources sources;
+    sources.package_composes = package;
+    sources.install_list = &install_list_;
+    sources.repair = true;
+    return sources;
+  }
+  static std::wstring Join(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += (list.empty() ? L"" : L",") + name;
+    return list;
+  }
+  config::CIniReader install_list_;
+};
+
+class SelectionKindTest : public SelectionTest,
                           public ::testing::WithParamInterface<SelectionCase> {};
 
 const std::vector<std::wstring> kWholePackage = {L"Kernel",  L"Skinlet",  L"Scanner",
@@ -114,7 +142,7 @@ TEST_P(SelectionKindTest, BuildsTheSelection) {
   const SelectionCase& c = GetParam();
   LoadProduct(L"[Main]\r\n");
   ASSERT_TRUE(
-      product_.SetSelectionKind(c.kind, SelectionSources{c.package, c.installed, c.languages}));
+      product_.SetSelectionKind(c.kind, Sources(c.package, c.installed, c.languages)));
   std::vector<std::wstring> entries;
   for (const ComposeChoice& choice : product_.selection()) {
     entries.push_back((choice.selected ? L"" : L"-") + choice.name);
@@ -144,34 +172,36 @@ INSTANTIATE_TEST_SUITE_P(
                                     {},
                                     {},
                                     {L"Kernel", L"-AntiVirus", L"Scanner", L"-Lang", L"Lang0409"}},
-                      SelectionCase{"installed: composes and language packages",
+                      SelectionCase{"installed, for a repair: installed composes, their parents "
+                                    "and language packages",
                                     SelectionKind::kInstalled,
                                     {},
                                     {L"Kernel", L"Skinlet", L"Scanner"},
                                     {L"Lang0804"},
-                                    {L"Kernel", L"Skinlet", L"Scanner", L"Lang0804"}},
+                                    {L"Kernel", L"Skinlet", L"AntiVirus", L"Scanner", L"-Monitor",
+                                     L"-Lang", L"-Lang0409", L"Lang0804"}},
                       SelectionCase{
-                          "compose packet: carried composes with files, installed ones selected",
+                          "compose packet: carried composes with files, installed ones selected; their parents",
                           SelectionKind::kComposePacket,
                           {L"Scanner", L"Monitor", L"Lang0409"},
                           {L"Kernel", L"Scanner"},
                           {L"Lang0409"},
-                          {L"Scanner", L"-Monitor", L"Lang0409"}},
-                      SelectionCase{"offline package: every carried compose with files",
+                          {L"Scanner", L"-Monitor", L"Lang0409", L"-AntiVirus", L"-Lang"}},
+                      SelectionCase{"offline package: every carried compose with files; their parents",
                                     SelectionKind::kOfflinePackage,
                                     {L"Kernel", L"Monitor", L"Lang0804"},
                                     {},
                                     {},
-                                    {L"Kernel", L"Monitor", L"Lang0804"}}));
+                                    {L"Kernel", L"Monitor", L"Lang0804", L"-AntiVirus", L"-Lang"}}));
 
-TEST_F(ProductSetupTest, SelectionFailsWithoutItsGroup) {
+TEST_F(SelectionTest, SelectionFailsWithoutItsGroup) {
   LoadProduct(L"[Main]\r\n", L"[HaveCompose]\r\nall=Kernel\r\ndefault=Kernel\r\n");
-  EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kMinimum, {{L"Kernel"}, {}, {}}));
+  EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kMinimum, Sources({L"Kernel"})));
   EXPECT_TRUE(product_.selection().empty());
-  EXPECT_TRUE(product_.SetSelectionKind(SelectionKind::kRecommended, {{L"Kernel"}, {}, {}}));
+  EXPECT_TRUE(product_.SetSelectionKind(SelectionKind::kRecommended, Sources({L"Kernel"})));
   EXPECT_EQ(product_.SelectedComposes(), L"Kernel");
   LoadProduct(L"[Main]\r\n", L"[HaveCompose]\r\ndefault=Kernel\r\n");
-  EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kInstalled, {{}, {L"Kernel"}, {}}));
+  EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kInstalled, Sources({}, {L"Kernel"})));
 }
 
 TEST_F(ProductSetupTest, LanguagePackListsFollowTheSelection) {
