@@ -246,8 +246,12 @@ bool ProductRuns::CheckMutexProducts(const std::vector<std::wstring>& installed)
         continue;
       }
       base::WriteSetupLog(nullptr, L"MutexProduct %ls installed", name.c_str());
+      // Only a compose that is there is dropped: dropping rewrites the
+      // installed state, and a refused run leaves the machine as it was.
       engine::CLocalInstall local_install;
-      if (local_install.Load()) (void)local_install.RemoveCompose(kConflictDroppedCompose);
+      if (engine::IsComposeInstalled(kConflictDroppedCompose) && local_install.Load()) {
+        (void)local_install.RemoveCompose(kConflictDroppedCompose);
+      }
       if (platform::ShowMessageBox(product->Text(kTextMutexProduct),
                                    product->Text(kTextSetupCaption),
                                    platform::kMbYesNo | platform::kMbIconInformation) ==
