@@ -40,10 +40,11 @@ void ShowStartMessage(const std::wstring& text) {
 
 CSetupApp::CSetupApp(SetupStages* stages) : stages_(stages) {
   (void)base::SetupLogPath();
-  stages_->OnProcessStart();
+  restarted_itself_ = !stages_->OnProcessStart();
 }
 
 bool CSetupApp::InitInstance(const std::wstring& command_tail) {
+  if (restarted_itself_) return false;
   platform::ComInitialize();
   platform::InitCommonControls(kCommonControlClasses);
   if (!HasAdminRights()) {
@@ -190,6 +191,8 @@ bool CSetupApp::DispatchBuildPackage() {
 }
 
 int CSetupApp::ExitInstance() {
+  // The new process does the run and ends it.
+  if (restarted_itself_) return kExitSuccess;
   stages_->DeletePages();
   mutex_.ReleaseAndClose();
   hook_.Remove();

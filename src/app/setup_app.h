@@ -75,6 +75,7 @@ class CSetupApp {
   int result_code_ = 0;
   bool download_site_ = false;
   // How the run ended, for the exit code.
+  bool restarted_itself_ = false;
   bool busy_ = false;
   bool wizard_ran_ = false;
   bool refused_ = false;

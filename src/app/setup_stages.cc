@@ -12,17 +12,32 @@
 #include "package/bundle.h"
 #include "package/setup_package.h"
 #include "platform/notify_icon.h"
+#include "platform/shell.h"
 #include "platform/system.h"
 
 namespace app {
 namespace {
 
+constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+
 class ProductStages final : public SetupStages {
  public:
-  void OnProcessStart() override {
+  bool OnProcessStart() override {
+    // The Windows 95 family needs the Unicode layer; one written now only
+    // loads into a new process, which gets the same command line.
+    if (!platform::IsNtFamily() &&
+        integration::WriteSideLibrary(integration::SideLibrary::kUnicows) ==
+            integration::SideLibraryResult::kWritten) {
+      std::wstring command = L"\"" + platform::GetModulePath() + L"\"";
+      const std::wstring tail = platform::GetCommandTail();
+      if (!tail.empty()) command += L" " + tail;
+      (void)platform::WinExecAnsi(platform::WideToAnsi(command), kShowNormal);
+      return false;
+    }
     (void)integration::IsWow64();
     integration::EnsureShellFolders();
-    (void)integration::WriteSideLibraries();
+    (void)integration::WriteSideLibrary(integration::SideLibrary::kMsawt);
+    return true;
   }
 
   // Bundle and container.

@@ -17,8 +17,9 @@ class SetupStages {
 
   // Process start, before InitInstance: the Unicode layer on the Windows 95
   // family, 64-bit detection, the user data folders and the carried side
-  // libraries, in this order.
-  virtual void OnProcessStart() = 0;
+  // libraries, in this order. False when the setup has started itself again
+  // (the Unicode layer was just written) and this process must end.
+  virtual bool OnProcessStart() = 0;
 
   // Whether the bundle is attached to the end of the setup's own file.
   virtual bool FindAttachedPackage(const std::wstring& own_path) = 0;

@@ -17,6 +17,9 @@ std::wstring GetTempFolder();
 // GetModuleFileNameW / GetModuleFileNameA of the running executable.
 std::wstring GetModulePath();
 std::string GetModulePathAnsi();
+// The process's command line (GetCommandLineW) after the program's name,
+// without the blanks before it.
+std::wstring GetCommandTail();
 
 inline constexpr uint32_t kPlatformWin32Windows = 1;  // the Windows 95 family
 inline constexpr uint32_t kPlatformWin32Nt = 2;

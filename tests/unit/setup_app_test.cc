@@ -21,6 +21,7 @@ class FakeStages : public SetupStages {
   bool package = true;
   bool open_ok = true;
   int package_type = 0;
+  bool start_goes_on = true;
   bool prepare_ok = true;
   bool prepare_refused = false;
   bool restart_needed = false;
@@ -36,7 +37,10 @@ class FakeStages : public SetupStages {
   std::wstring balloon_text;
   bool balloon_error = false;
 
-  void OnProcessStart() override { calls.push_back("start"); }
+  bool OnProcessStart() override {
+    calls.push_back("start");
+    return start_goes_on;
+  }
   bool FindAttachedPackage(const std::wstring&) override { return package; }
   bool UnpackWithDialog(const std::wstring&, const std::wstring& message) override {
     calls.push_back("unpack-dialog");
@@ -329,6 +333,14 @@ TEST_F(SetupAppTest, ExitCodeTellsDeploymentToolsHowTheRunEnded) {
     c.arrange(&stages_);
     EXPECT_EQ(Run(c.command_line), c.exit_code) << c.name;
   }
+}
+
+TEST_F(SetupAppTest, ASetupThatStartedItselfAgainEndsAtOnce) {
+  stages_.start_goes_on = false;
+  EXPECT_EQ(Run(L"silentinstall"), 0);
+  EXPECT_EQ(stages_.calls, std::vector<std::string>{"start"});
+  EXPECT_EQ(Log().find("Type"), std::string::npos);
+  EXPECT_EQ(machine_.slept_ms, 0u);  // no pause
 }
 
 TEST_F(SetupAppTest, SecondSetupEndsWithBusyCode) {

@@ -167,6 +167,7 @@ class Machine {
   std::wstring system_folder = L"C:\\windows\\system32";
   std::wstring temp_folder = L"C:\\windows\\temp\\";
   std::wstring module_path = L"C:\\setup\\setup.exe";
+  std::wstring command_tail;  // the command line after the program's name
   std::map<std::wstring, std::wstring> environment;
   // Answers given to message boxes in order; kIdOk once they run out.
   std::deque<int> message_box_answers;

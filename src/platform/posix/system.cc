@@ -56,6 +56,8 @@ std::wstring GetModulePath() { return Machine::Current().module_path; }
 
 std::string GetModulePathAnsi() { return WideToAnsi(Machine::Current().module_path); }
 
+std::wstring GetCommandTail() { return Machine::Current().command_tail; }
+
 OsVersion GetOsVersion() { return Machine::Current().version; }
 
 bool IsNtFamily() { return Machine::Current().version.platform_id == kPlatformWin32Nt; }

@@ -82,6 +82,22 @@ std::string GetModulePathAnsi() {
       [](char* buffer, DWORD size) { return GetModuleFileNameA(nullptr, buffer, size); });
 }
 
+// The program's name ends at the closing quote when it is quoted, else at the
+// first blank.
+std::wstring GetCommandTail() {
+  const wchar_t* line = GetCommandLineW();
+  if (line == nullptr) return std::wstring();
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"') ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
 OsVersion GetOsVersion() {
   OsVersion version;
   OSVERSIONINFOEXW info = {};
