@@ -8,6 +8,7 @@
 #include "app/start_messages.h"
 #include "app/tree_deletion.h"
 #include "base/format.h"
+#include "integration/product_runs.h"
 #include "base/setup_log.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -152,6 +153,8 @@ bool CSetupApp::DispatchSilentInstall() {
   int package_type = 0;
   std::wstring products;
   if (!stages_->OpenPackage(work_folder_, &package_type, &products)) return false;
+  // "silentinstall/A,B" installs the products of the package it names.
+  products = integration::ChooseProducts(products, argument_);
   int run_result = 0;
   if (Prepared(products, &run_result)) {
     result_code_ = run_result;

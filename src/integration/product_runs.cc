@@ -82,16 +82,19 @@ std::vector<std::wstring> InstalledProducts() {
   return config::SplitEngineList(local_install->GetProductList());
 }
 
-std::wstring InstalledProductList(const std::wstring& argument) {
-  const std::vector<std::wstring> installed = InstalledProducts();
+std::wstring ChooseProducts(const std::wstring& available, const std::wstring& argument) {
   const std::vector<std::wstring> wanted = config::SplitEngineList(argument);
   std::vector<std::wstring> chosen;
-  for (const std::wstring& name : installed) {
+  for (const std::wstring& name : config::SplitEngineList(available)) {
     bool named = wanted.empty();
     for (const std::wstring& want : wanted) named = named || base::EqualsNoCase(base::Trim(want), name);
     if (named) chosen.push_back(name);
   }
   return JoinNames(chosen, L",");
+}
+
+std::wstring InstalledProductList(const std::wstring& argument) {
+  return ChooseProducts(JoinNames(InstalledProducts(), L","), argument);
 }
 
 std::wstring InstalledProductTitles(const std::vector<std::wstring>& installed,
@@ -159,6 +162,10 @@ Preparation ProductRuns::PrepareProducts(const std::wstring& product_list, RunMo
     case RunMode::Resetup:
       return LoadFirst(installed_folder) ? Preparation::kGoOn : Preparation::kFailed;
     case RunMode::SilentInstall:
+      if (products_.empty()) {
+        base::WriteSetupLog(nullptr, L"No product of the package to install");
+        return Preparation::kFailed;
+      }
       if (!LoadAll(context_.work_folder)) return Preparation::kFailed;
       *run_result = RunDefaultInstall(*mode);
       return Preparation::kGoOn;

@@ -172,9 +172,12 @@ class ProductRuns {
 // The installed products (install.ini), in order.
 std::vector<std::wstring> InstalledProducts();
 
-// The installed products a command argument names: all of them when the
-// argument is empty, else those of its comma list (no case), in installed
-// order and spelling; as a comma list.
+// The products of the comma list `available` that a command argument names:
+// all of them when the argument is empty, else those of its comma list (no
+// case), in the order and spelling of `available`; as a comma list.
+std::wstring ChooseProducts(const std::wstring& available, const std::wstring& argument);
+
+// ChooseProducts over the installed products.
 std::wstring InstalledProductList(const std::wstring& argument);
 
 // The titles of installed products from their descriptions under

@@ -343,6 +343,15 @@ TEST_F(SetupAppTest, ASetupThatStartedItselfAgainEndsAtOnce) {
   EXPECT_EQ(machine_.slept_ms, 0u);  // no pause
 }
 
+TEST_F(SetupAppTest, SilentInstallTakesTheProductsItNames) {
+  Run(L"silentinstall");
+  EXPECT_EQ(stages_.prepared_list, L"Antivirus");
+  Run(L"silentinstall/ANTIVIRUS,Other");
+  EXPECT_EQ(stages_.prepared_list, L"Antivirus");
+  Run(L"silentinstall/Other");
+  EXPECT_EQ(stages_.prepared_list, L"");
+}
+
 TEST_F(SetupAppTest, SecondSetupEndsWithBusyCode) {
   platform::NamedMutex first;
   ASSERT_TRUE(first.Create(kSetupMutexName, true));
