@@ -40,13 +40,19 @@ constexpr int kCountedSteps = 10;
 std::wstring TextOf(const wchar_t* text) { return text != nullptr ? text : std::wstring(); }
 
 // The names of `requested` (in its order) that the package's list holds,
-// joined with commas; the package's list when nothing was requested.
+// joined with commas; the package's list when nothing was requested. A name
+// that is not a plain file name is refused: it names the product's files.
 std::wstring ProductsToInstall(const std::wstring& requested, const std::wstring& in_package) {
-  if (requested.empty()) return in_package;
   const std::vector<std::wstring> available = config::SplitEngineList(in_package);
   std::wstring list;
-  for (const std::wstring& name : config::SplitEngineList(requested)) {
-    if (config::ListContainsNoCase(available, name)) list = ListAppend(list, name);
+  for (const std::wstring& name :
+       requested.empty() ? available : config::SplitEngineList(requested)) {
+    if (!requested.empty() && !config::ListContainsNoCase(available, name)) continue;
+    if (!package::IsSafeFileName(name)) {
+      base::EngineLogAW(L"error, product name refused: " + name);
+      continue;
+    }
+    list = ListAppend(list, name);
   }
   return list;
 }

@@ -22,6 +22,7 @@
 #include "integration/product_hooks.h"
 #include "integration/registry_script.h"
 #include "integration/user_data.h"
+#include "package/file_support.h"
 #include "platform/com.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
@@ -149,6 +150,14 @@ Preparation ProductRuns::PrepareProducts(const std::wstring& product_list, RunMo
   *run_result = 0;
   products_.clear();
   names_ = config::SplitEngineList(product_list);
+  for (const std::wstring& name : names_) {
+    // The name becomes file names in the work and install folders.
+    if (!package::IsSafeFileName(name)) {
+      base::WriteSetupLog(nullptr, L"Product name refused: %ls", name.c_str());
+      names_.clear();
+      return Preparation::kFailed;
+    }
+  }
   for (size_t i = 0; i < names_.size(); ++i) products_.push_back(std::make_unique<ProductSetup>());
   const std::vector<std::wstring> installed = InstalledProducts();
   const std::wstring installed_folder = engine::GetProductDir();

@@ -1,9 +1,22 @@
 #include "package/setup_package.h"
 
+#include "base/engine_log.h"
 #include "base/format.h"
 #include "config/lists.h"
+#include "package/file_support.h"
 
 namespace package {
+namespace {
+
+// Product and compose names of the container become file names in the work
+// folder; one that would reach outside it is not extracted.
+bool IsSafeName(const std::wstring& name) {
+  if (IsSafeFileName(name)) return true;
+  base::EngineLogAW(L"error, package name refused: " + name);
+  return false;
+}
+
+}  // namespace
 
 SetupPackage::SetupPackage() : box_(CreateDeedBox()) {}
 
@@ -17,6 +30,7 @@ bool SetupPackage::ExtractSetupFiles() {
   if (!package_open_) return false;
   const wchar_t* folder = work_folder_.c_str();
   for (const std::wstring& product : config::SplitEngineList(box_->GetProductList())) {
+    if (!IsSafeName(product)) continue;
     (void)box_->ExtractFixFile(1, product.c_str(),
                                base::FormatW(L"%ls\\%ls.ini", folder, product.c_str()).c_str());
     (void)box_->ExtractFixFile(
@@ -25,6 +39,7 @@ bool SetupPackage::ExtractSetupFiles() {
   std::vector<std::wstring> composes;
   (void)GetPackageComposes(&composes);
   for (const std::wstring& compose : composes) {
+    if (!IsSafeName(compose)) continue;
     (void)box_->ExtractComposeIni(
         compose.c_str(), base::FormatW(L"%ls\\Compose\\%ls.ini", folder, compose.c_str()).c_str());
   }

@@ -172,6 +172,11 @@ TEST_F(ProductRunsTest, ProductThatCannotLoadFailsThePreparation) {
   int result = -1;
   EXPECT_EQ(Prepare(&mode, L"", &result), Preparation::kGoOn);  // nothing installed: done
   EXPECT_EQ(result, 0);
+  // A name that would reach outside the folders it is joined to.
+  for (const wchar_t* list : {L"..\\..\\Windows\\evil", L"zr2008_mul,C:evil", L"a/b"}) {
+    mode = RunMode::SilentUninstall;
+    EXPECT_EQ(Prepare(&mode, list), Preparation::kFailed) << base::WideToUtf8(list);
+  }
 }
 
 TEST_F(ProductRunsTest, MutexProductsRefuseTheInstallWhicheverTheAnswer) {

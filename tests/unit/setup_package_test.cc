@@ -73,6 +73,25 @@ TEST_F(SetupPackageTest, ExtractsTheSetupFiles) {
   EXPECT_FALSE(package.ExtractSetupFiles());
 }
 
+TEST_F(SetupPackageTest, NamesThatWouldLeaveTheWorkFolderAreNotExtracted) {
+  DeedBoxPtr box(CreateDeedBox());
+  ASSERT_EQ(box->Create(L"ProdA,..\\Evil", L"C:\\work\\bad.dat", L"..\\Up,Kernel", 0), 1);
+  ASSERT_EQ(box->AddFixFile(1, L"ProdA", L"C:\\src\\a.ini"), 1);
+  ASSERT_EQ(box->AddFixFile(1, L"..\\Evil", L"C:\\src\\b.ini"), 1);
+  ASSERT_EQ(box->AddComposeIni(L"..\\Up", L"C:\\src\\kernel.ini"), 1);
+  ASSERT_EQ(box->AddComposeIni(L"Kernel", L"C:\\src\\kernel.ini"), 1);
+  ASSERT_EQ(box->Close(), 1);
+
+  SetupPackage package;
+  package.set_work_folder(L"C:\\work\\");
+  ASSERT_TRUE(package.OpenPackage(L"C:\\work\\bad.dat"));
+  ASSERT_TRUE(package.ExtractSetupFiles());
+  EXPECT_TRUE(machine_.Exists(L"C:\\work\\ProdA.ini"));
+  EXPECT_TRUE(machine_.Exists(L"C:\\work\\Compose\\Kernel.ini"));
+  EXPECT_FALSE(machine_.Exists(L"C:\\Evil.ini"));
+  EXPECT_FALSE(machine_.Exists(L"C:\\work\\Up.ini"));
+}
+
 TEST_F(SetupPackageTest, DataSourceCodes) {
   CInstallDataObtain source;
   EXPECT_EQ(source.LoadPackage(L""), kObtainNullArgument);
