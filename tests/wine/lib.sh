@@ -56,6 +56,9 @@ new_machine() {
   export WINEPREFIX="$dir/prefix"
   SCRATCH="$dir/scratch"
   DRIVE_C="$WINEPREFIX/drive_c"
+  # Window captions draw their buttons with Marlett, which Wine only finds
+  # in the prefix's font folder; without it the close button shows an "r".
+  cp -n /usr/share/wine/fonts/marlett.ttf "$DRIVE_C/windows/Fonts/" 2>/dev/null || true
   trap 'wineserver -k 2>/dev/null' EXIT
 }
 
