@@ -184,15 +184,7 @@ Preparation ProductRuns::PrepareProducts(const std::wstring& product_list, RunMo
         return Preparation::kGoOn;
       }
       if (!LoadAll(installed_folder)) return Preparation::kFailed;
-      {
-        RecordingView view;
-        std::vector<std::wstring> names;
-        for (const std::unique_ptr<ProductSetup>& product : products_) {
-          names.push_back(product->name());
-        }
-        *run_result = RunProductUninstall(names, &view);
-        restart_needed_ = view.restart_needed();
-      }
+      *run_result = RunSilentUninstall();
       return Preparation::kGoOn;
     case RunMode::ComposePacketInstall:
       if (!LoadFirst(context_.work_folder)) return Preparation::kFailed;
@@ -233,6 +225,13 @@ int ProductRuns::RunDefaultInstall(RunMode mode) {
   SelectDefaultGroups();
   RecordingView view;
   const int result = RunProductInstall(mode, &view);
+  restart_needed_ = view.restart_needed();
+  return result;
+}
+
+int ProductRuns::RunSilentUninstall() {
+  RecordingView view;
+  const int result = RunProductUninstall(names_, &view);
   restart_needed_ = view.restart_needed();
   return result;
 }

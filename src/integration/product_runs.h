@@ -153,6 +153,8 @@ class ProductRuns {
   bool LoadFirst(const std::wstring& folder);
   bool LoadAll(const std::wstring& folder);
   void SelectDefaultGroups();
+  // The uninstall run of the run's products, no window.
+  int RunSilentUninstall();
   Preparation PrepareInstall(const std::vector<std::wstring>& installed, RunMode* mode);
   void RunProductActions(ProductSetup* product, RunMode mode);
   void CleanRegistration(const ProductSetup& product);
