@@ -46,6 +46,10 @@ bool ValueExists(const std::wstring& path, const std::wstring& name) {
 
 std::wstring OsName(uint32_t mask) {
   if (mask & 0x1) return L" Windows ME/98/95 ";
+  // A 64-bit system's mask carries no version bit; without a name the
+  // refusal would read "only used under  OS".
+  if (mask == 0x400) return L" 64-bit Windows ";
+  if (mask == 0x2000000) return L" 64-bit Windows 2003 ";
   switch (mask & 0xFFFF0000) {
     case 0x10000:
       return L" Windows 95 ";

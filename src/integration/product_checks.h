@@ -37,7 +37,8 @@ inline constexpr uint32_t kTextInstalledBlocks = 16105;
 
 // The name of a system in messages: " Windows ME/98/95 " when bit 0 is set,
 // else by the whole high word (0x0001 " Windows 95 " ... 0x0100
-// " Windows Vista "); empty for anything else.
+// " Windows Vista "); the two masks of a 64-bit system (0x400, 0x2000000)
+// " 64-bit Windows " and " 64-bit Windows 2003 "; empty for anything else.
 std::wstring OsName(uint32_t mask);
 
 // [Main] SupportOS as hexadecimal: the first 16 characters, read from the

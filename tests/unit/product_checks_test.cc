@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OsCase{0x20001, L" Windows ME/98/95 "}, OsCase{0x10000, L" Windows 95 "},
                       OsCase{0x80002, L" Windows NT 4.0 "}, OsCase{0x400002, L" Windows XP SP2 "},
                       OsCase{0x800002, L" Windows 2003 "}, OsCase{0x1000002, L" Windows Vista "},
-                      OsCase{0x400, L""}, OsCase{0x300000, L""}));
+                      OsCase{0x400, L" 64-bit Windows "},
+                      OsCase{0x2000000, L" 64-bit Windows 2003 "}, OsCase{0x300000, L""}));
 
 TEST(SupportOsTest, ParsesFromTheRightEnd) {
   EXPECT_EQ(ParseSupportOs(L""), 0u);

@@ -304,7 +304,8 @@ start_setup 'P:\dist\win9x\ZrInstall.exe'
 decompress_done
 answer_box 1
 end_setup
-check "the unsupported-system message is shown" grep -q '^text: The package is only used under' <<<"$box"
+check "the unsupported-system message names this system" \
+  grep -qx 'text: The package is only used under  64-bit Windows  OS.' <<<"$box"
 check "the refused run exits 1602" exit_is 1602
 check "the refused run's setup log ends Type 1 Status 1,0" run_ended "Type 1 Status 1,0"
 check "no InstallPath is recorded" no_value "$product_key" InstallPath
