@@ -22,6 +22,7 @@ declare -A seeds=(
   [deed_box_fuzzer]="$root/tests/fuzz/seeds/deed_box"
   [packed_file_fuzzer]="$root/tests/fuzz/seeds/packed_file"
   [bundle_fuzzer]="$root/tests/fuzz/seeds/bundle"
+  [setup_file_fuzzer]="$root/tests/fuzz/seeds/setup_file $root/fixtures/sample-product"
 )
 # Longest input tried: an INI needs more than 2 x 2047 bytes to reach the line cut.
 declare -A max_len=(
@@ -30,6 +31,7 @@ declare -A max_len=(
   [deed_box_fuzzer]=65536
   [packed_file_fuzzer]=16384
   [bundle_fuzzer]=65536
+  [setup_file_fuzzer]=16384
 )
 
 work="$(mktemp -d)"
