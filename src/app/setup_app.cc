@@ -8,9 +8,9 @@
 #include "app/start_messages.h"
 #include "app/tree_deletion.h"
 #include "base/format.h"
-#include "integration/product_runs.h"
 #include "base/setup_log.h"
 #include "base/text.h"
+#include "integration/product_runs.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/system.h"
@@ -131,9 +131,7 @@ bool CSetupApp::DispatchInstall() {
   if (RestartIsPending()) return false;
   if (stages_->SetupIsSilent() != 0 && run_mode_ == RunMode::Install) {
     stages_->ShowNotificationIcon(stages_->LanguageText(kTextNotificationTip));
-    result_code_ = stages_->RunSilentInstall();
-    completed_ = true;
-    restart_needed_ = stages_->RestartNeeded();
+    RunDone(stages_->RunSilentInstall());
     if (result_code_ == 0) exit_status_ = ExitStatus::Finished;
     return false;
   }
@@ -157,9 +155,7 @@ bool CSetupApp::DispatchSilentInstall() {
   products = integration::ChooseProducts(products, argument_);
   int run_result = 0;
   if (Prepared(products, &run_result)) {
-    result_code_ = run_result;
-    completed_ = true;
-    restart_needed_ = stages_->RestartNeeded();
+    RunDone(run_result);
     if (run_result == 0) exit_status_ = ExitStatus::Finished;
   }
   return false;
@@ -167,11 +163,7 @@ bool CSetupApp::DispatchSilentInstall() {
 
 bool CSetupApp::DispatchSilentUninstall() {
   int run_result = 0;
-  if (Prepared(stages_->InstalledProductList(argument_), &run_result)) {
-    result_code_ = run_result;
-    completed_ = true;
-    restart_needed_ = stages_->RestartNeeded();
-  }
+  if (Prepared(stages_->InstalledProductList(argument_), &run_result)) RunDone(run_result);
   return false;
 }
 
@@ -232,6 +224,12 @@ bool CSetupApp::Prepared(const std::wstring& products, int* run_result) {
       return false;
   }
   return false;
+}
+
+void CSetupApp::RunDone(int result) {
+  result_code_ = result;
+  completed_ = true;
+  restart_needed_ = stages_->RestartNeeded();
 }
 
 int CSetupApp::ExitCode() const {

@@ -60,6 +60,8 @@ class CSetupApp {
   bool DispatchBuildPackage();
   // PrepareProducts of the stages; notes a refusal.
   bool Prepared(const std::wstring& products, int* run_result);
+  // A silent run did its job: its result, and whether the engine asked for a restart.
+  void RunDone(int result);
   int ExitCode() const;
   void RunExitAction();
   void ShowResultBalloon();
