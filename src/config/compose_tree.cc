@@ -21,12 +21,6 @@ std::wstring WithBackslash(const std::wstring& folder) {
   return folder + L"\\";
 }
 
-std::wstring JoinList(const std::vector<std::wstring>& names) {
-  std::wstring list;
-  for (const std::wstring& name : names) list += (list.empty() ? L"" : L",") + name;
-  return list;
-}
-
 bool ListContainsExact(const std::vector<std::wstring>& names, const std::wstring& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }

@@ -39,4 +39,13 @@ bool ListContainsNoCase(const std::vector<std::wstring>& names, const std::wstri
   return false;
 }
 
+std::wstring JoinList(const std::vector<std::wstring>& names, const wchar_t* separator) {
+  std::wstring joined;
+  for (const std::wstring& name : names) {
+    if (!joined.empty()) joined += separator;
+    joined += name;
+  }
+  return joined;
+}
+
 }  // namespace config

@@ -23,6 +23,9 @@ std::vector<std::wstring> SplitWizardList(const std::wstring& list);
 // True when `names` holds `name`, compared without case.
 bool ListContainsNoCase(const std::vector<std::wstring>& names, const std::wstring& name);
 
+// The names joined with `separator` (a comma list by default).
+std::wstring JoinList(const std::vector<std::wstring>& names, const wchar_t* separator = L",");
+
 }  // namespace config
 
 #endif  // CONFIG_LISTS_H_

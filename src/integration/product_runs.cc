@@ -48,15 +48,6 @@ bool IsInstallMode(RunMode mode) {
   return mode == RunMode::Install || mode == RunMode::OfflinePackageInstall;
 }
 
-std::wstring JoinNames(const std::vector<std::wstring>& names, const wchar_t* separator) {
-  std::wstring joined;
-  for (const std::wstring& name : names) {
-    if (!joined.empty()) joined += separator;
-    joined += name;
-  }
-  return joined;
-}
-
 // [Main] InstallLevel recorded under HKEY_LOCAL_MACHINE\Software\Morvanta;
 // false when the key does not open.
 bool RecordedInstallLevel(uint32_t* level) {
@@ -91,11 +82,11 @@ std::wstring ChooseProducts(const std::wstring& available, const std::wstring& a
     for (const std::wstring& want : wanted) named = named || base::EqualsNoCase(base::Trim(want), name);
     if (named) chosen.push_back(name);
   }
-  return JoinNames(chosen, L",");
+  return config::JoinList(chosen);
 }
 
 std::wstring InstalledProductList(const std::wstring& argument) {
-  return ChooseProducts(JoinNames(InstalledProducts(), L","), argument);
+  return ChooseProducts(config::JoinList(InstalledProducts()), argument);
 }
 
 std::wstring InstalledProductTitles(const std::vector<std::wstring>& installed,
@@ -103,13 +94,13 @@ std::wstring InstalledProductTitles(const std::vector<std::wstring>& installed,
   std::vector<std::wstring> titles;
   for (const std::wstring& name : installed) {
     config::CIniReader description;
-    std::wstring title;
-    if (description.LoadFile(engine::GetProductIniPath(name))) {
-      title = description.GetValue(L"ShortcutTitle", base::FormatW(L"main%04x", language));
+    if (!description.LoadFile(engine::GetProductIniPath(name))) {
+      titles.push_back(name);
+      continue;
     }
-    titles.push_back(title.empty() ? name : title);
+    titles.push_back(ProductTitle(description, language, name));
   }
-  return JoinNames(titles, L", ");
+  return config::JoinList(titles, L", ");
 }
 
 ProductRuns::ProductRuns(RunContext context, RunHooks hooks)
@@ -123,24 +114,25 @@ ProductRuns::ProductRuns(RunContext context, RunHooks hooks)
   if (!hooks_.system_mask) hooks_.system_mask = engine::GetOsMask;
 }
 
-bool ProductRuns::LoadProduct(size_t index, const std::wstring& folder) {
+int ProductRuns::LoadProduct(size_t index, const std::wstring& folder) {
   ProductSetup* product = products_[index].get();
-  if (product->Load(names_[index], folder) != kProductOk) {
-    base::WriteSetupLog(nullptr, L"LoadProduct %ls from %ls failed", names_[index].c_str(),
-                        folder.c_str());
-    return false;
+  const int result = product->Load(names_[index], folder);
+  if (result != kProductOk) {
+    base::WriteSetupLog(nullptr, L"LoadProduct %ls from %ls failed, %d", names_[index].c_str(),
+                        folder.c_str(), result);
+    return result;
   }
   product->ApplyLanguage(engine::GetUiLanguage());
-  return true;
+  return kProductOk;
 }
 
 bool ProductRuns::LoadFirst(const std::wstring& folder) {
-  return !products_.empty() && LoadProduct(0, folder);
+  return !products_.empty() && LoadProduct(0, folder) == kProductOk;
 }
 
 bool ProductRuns::LoadAll(const std::wstring& folder) {
   for (size_t i = 0; i < products_.size(); ++i) {
-    if (!LoadProduct(i, folder)) return false;
+    if (LoadProduct(i, folder) != kProductOk) return false;
   }
   return !products_.empty();
 }
@@ -222,6 +214,12 @@ Preparation ProductRuns::PrepareInstall(const std::vector<std::wstring>& install
 }
 
 int ProductRuns::RunDefaultInstall(RunMode mode) {
+  // A plain start prepared only the first product; the install takes them all.
+  for (size_t i = 0; i < products_.size(); ++i) {
+    if (products_[i]->loaded()) continue;
+    const int loaded = LoadProduct(i, context_.work_folder);
+    if (loaded != kProductOk) return loaded;
+  }
   SelectDefaultGroups();
   RecordingView view;
   const int result = RunProductInstall(mode, &view);
@@ -342,26 +340,25 @@ int ProductRuns::RunProductInstall(RunMode mode, engine::IUpdateView* view) {
   if (paths.backup_path.empty()) paths.backup_path = GetDefaultBackupPath();
   (void)SaveBackupPath(paths.backup_path);
 
-  std::vector<std::wstring> names;
-  std::wstring composes;
+  std::vector<std::wstring> selections;
   for (const std::unique_ptr<ProductSetup>& product : products_) {
-    names.push_back(product->name());
     const std::wstring selected = product->SelectedComposes();
-    if (!selected.empty()) composes += (composes.empty() ? L"" : L",") + selected;
+    if (!selected.empty()) selections.push_back(selected);
     (void)ApplyLanguagePacks(*product, true, view);
     (void)CopySetupFile(*product, paths.install_path, false);
     (void)DeleteIfeo(*product);
   }
   (void)SaveInstallLevel(first_setup);
 
+  const std::wstring products = config::JoinList(names_);
   int result = 0;
   {
     platform::ScopedComInit com;
     std::unique_ptr<engine::IUpdateCore> core = engine::CreateUpdateCore(view);
-    result = core->Install(context_.package_path.c_str(), JoinNames(names, L",").c_str(),
-                           composes.c_str());
+    result = core->Install(context_.package_path.c_str(), products.c_str(),
+                           config::JoinList(selections).c_str());
   }
-  base::WriteSetupLog(nullptr, L"Install %ls returns %d", JoinNames(names, L",").c_str(), result);
+  base::WriteSetupLog(nullptr, L"Install %ls returns %d", products.c_str(), result);
   if (result != 0 || !IsInstallMode(mode)) return result;
 
   for (const std::unique_ptr<ProductSetup>& product : products_) {

@@ -120,8 +120,10 @@ class ProductRuns {
   // `view` may be null. Returns the engine's result.
   int RunProductInstall(RunMode mode, engine::IUpdateView* view);
 
-  // The silent install: every product with its "default" group, no window.
-  // Remembers whether the engine asked for a restart.
+  // The silent install: every product with its "default" group, no window;
+  // products not loaded yet are loaded from the work folder first (their
+  // load failure is the result). Remembers whether the engine asked for a
+  // restart.
   int RunDefaultInstall(RunMode mode);
   // Whether the last silent run's engine asked for a restart.
   bool restart_needed() const { return restart_needed_; }
@@ -149,7 +151,9 @@ class ProductRuns {
   const RunContext& context() const { return context_; }
 
  private:
-  bool LoadProduct(size_t index, const std::wstring& folder);
+  // Loads product `index` of the list from `folder` and applies the UI
+  // language; the product object's result (kProductOk when loaded).
+  int LoadProduct(size_t index, const std::wstring& folder);
   bool LoadFirst(const std::wstring& folder);
   bool LoadAll(const std::wstring& folder);
   void SelectDefaultGroups();

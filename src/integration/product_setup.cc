@@ -63,11 +63,13 @@ std::wstring ProductSetup::Text(uint32_t id) const {
       setup_file_.GetValue(LanguageSection(language_), base::FormatW(L"%u", id)));
 }
 
-std::wstring ProductSetup::Title() const {
-  std::wstring title =
-      description_.GetValue(L"ShortcutTitle", base::FormatW(L"main%04x", language_));
-  return title.empty() ? name_ : title;
+std::wstring ProductTitle(const config::CIniReader& description, uint16_t language,
+                          const std::wstring& name) {
+  std::wstring title = description.GetValue(L"ShortcutTitle", base::FormatW(L"main%04x", language));
+  return title.empty() ? name : title;
 }
+
+std::wstring ProductSetup::Title() const { return ProductTitle(description_, language_, name_); }
 
 bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& sources) {
   selection_.clear();

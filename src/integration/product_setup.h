@@ -124,6 +124,11 @@ class ProductSetup {
   std::vector<ComposeChoice> selection_;
 };
 
+// A product's display title from its description: [ShortcutTitle] "main" +
+// the language as four hexadecimal digits (main0409); `name` when empty.
+std::wstring ProductTitle(const config::CIniReader& description, uint16_t language,
+                          const std::wstring& name);
+
 // "<folder>\<name>" with one "\" between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

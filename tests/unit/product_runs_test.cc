@@ -9,6 +9,7 @@
 #include "engine/local_install.h"
 #include "engine/paths.h"
 #include "integration/install_locations.h"
+#include "integration/integration_results.h"
 #include "integration_test_util.h"
 #include "package/package_builder.h"
 #include "platform/registry.h"
@@ -150,6 +151,14 @@ TEST_F(ProductRunsTest, InstallModeRunsTheProductActionsAfterTheEngine) {
   ASSERT_TRUE(GetPackRecord(kProduct, &record));
   EXPECT_EQ(record, kOwnPath);
   EXPECT_EQ(machine_.FileText(std::wstring(kRoot) + L"ZrUpdatePack\\update.ini"), "update");
+}
+
+TEST_F(ProductRunsTest, APlainSilentStartLoadsEveryProductBeforeTheEngine) {
+  MakePackage(L"IsSilent=1");
+  RunMode mode = RunMode::Install;
+  ASSERT_EQ(Prepare(&mode, L"zr2008_mul,zr2008_ext"), Preparation::kGoOn);  // the first only
+  EXPECT_EQ(runs_->RunDefaultInstall(mode), kProductNoDescription);
+  EXPECT_FALSE(machine_.Exists(kCoreFile));
 }
 
 TEST_F(ProductRunsTest, SilentInstallOverAnOlderVersionUpdatesIt) {

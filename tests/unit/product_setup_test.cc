@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/lists.h"
 #include "integration/integration_results.h"
 #include "integration_test_util.h"
 
@@ -114,8 +115,8 @@ class SelectionTest : public IntegrationTest {
                            const std::vector<std::wstring>& languages = {}) {
     install_list_ = config::CIniReader();
     (void)install_list_.SetValue(L"InstallProduct", L"ProductList", kProduct);
-    (void)install_list_.SetValue(L"InstallCompose", L"ComposeList", Join(installed));
-    (void)install_list_.SetValue(L"InstallCompose", L"LangGroup", Join(languages));
+    (void)install_list_.SetValue(L"InstallCompose", L"ComposeList", config::JoinList(installed));
+    (void)install_list_.SetValue(L"InstallCompose", L"LangGroup", config::JoinList(languages));
     PutProduct(L"[Main]\r\n", testing::kDescription,
                std::wstring(engine::testing::kRoot) + L"Install\\Product\\");
     SelectionSources sources;
@@ -123,11 +124,6 @@ class SelectionTest : public IntegrationTest {
     sources.install_list = &install_list_;
     sources.repair = true;
     return sources;
-  }
-  static std::wstring Join(const std::vector<std::wstring>& names) {
-    std::wstring list;
-    for (const std::wstring& name : names) list += (list.empty() ? L"" : L",") + name;
-    return list;
   }
   config::CIniReader install_list_;
 };
