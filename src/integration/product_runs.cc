@@ -423,32 +423,23 @@ void ProductRuns::RunInstallOptions(const std::vector<OptionRecord>& options) {
 int ProductRuns::RunProductUninstall(const std::vector<std::wstring>& products,
                                      engine::IUpdateView* view) {
   (void)ExportConsumerSettings();
-  int result = 0;
   {
     platform::ScopedComInit com;
     for (const std::wstring& name : products) {
+      // The installed copy of the setup file says what to clean up; it is
+      // read before the engine takes the product's records away, and a
+      // product is cleaned up as soon as it is gone.
+      ProductSetup installed_copy;
+      const bool has_copy = installed_copy.Load(name, engine::GetProductDir()) == kProductOk;
       std::unique_ptr<engine::IUpdateCore> core = engine::CreateUpdateCore(view);
-      result = core->UnInstallProducts(name.c_str());
+      const int result = core->UnInstallProducts(name.c_str());
       base::WriteSetupLog(nullptr, L"Uninstall %ls returns %d", name.c_str(), result);
       if (result != 0) return result;
-    }
-  }
-  for (const std::wstring& name : products) {
-    const ProductSetup* loaded = nullptr;
-    for (const std::unique_ptr<ProductSetup>& product : products_) {
-      if (product->loaded() && base::EqualsNoCase(product->name(), name)) loaded = product.get();
-    }
-    if (loaded != nullptr) {
-      CleanRegistration(*loaded);
-      continue;
-    }
-    ProductSetup installed_copy;
-    if (installed_copy.Load(name, engine::GetProductDir()) == kProductOk) {
-      CleanRegistration(installed_copy);
+      if (has_copy) CleanRegistration(installed_copy);
     }
   }
   if (InstalledProducts().empty()) RemoveInstallFolder();
-  return result;
+  return 0;
 }
 
 void ProductRuns::CleanRegistration(const ProductSetup& product) {

@@ -133,11 +133,11 @@ class ProductRuns {
   // option's file is started with no arguments.
   void RunInstallOptions(const std::vector<OptionRecord>& options);
 
-  // Exports the consumer settings, removes each product through the engine,
-  // cleans each product's registration, and when no product is left removes
-  // the install folder (keeping "mocp" when it exists, then only when the
-  // path names the maker) or every product trace. Returns the engine's
-  // result; the first failure ends the run.
+  // Exports the consumer settings; removes each product through the engine
+  // and then cleans its registration by its installed setup file; when no
+  // product is left, removes the install folder (keeping "mocp" when it
+  // exists, then only when the path names the maker) or every product trace.
+  // Returns the engine's result; the first failure ends the run.
   int RunProductUninstall(const std::vector<std::wstring>& products, engine::IUpdateView* view);
 
   // The run's product objects, in the order of the product list.

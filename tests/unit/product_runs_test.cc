@@ -288,6 +288,24 @@ TEST_F(ProductRunsTest, InstallLevelYesRemovesTheProductsAndGoesOnAfterARestart)
   EXPECT_EQ(MachineString(kRunOnceKey, kRunOnceValue), L"\"C:\\dist\\setup.exe\"");
 }
 
+TEST_F(ProductRunsTest, RemovingForANewLevelCleansUpByTheInstalledSetupFile) {
+  const std::wstring cleanup = L"\r\n[UnInstallReg]\r\ncount=1\r\nHKEY1=HKLM\r\nKind1=Key\r\nReg1=";
+  InstallSilently(cleanup + L"Software\\OldKey");
+  for (const wchar_t* key : {L"Software\\OldKey", L"Software\\NewKey"}) {
+    platform::RegKey created;
+    ASSERT_EQ(created.Create(platform::kHkeyLocalMachine, key, platform::kKeyWrite), 0u);
+  }
+  MakePackage(L"InstallLevel=6" + cleanup + L"Software\\NewKey");
+  SetInstalledLevel(5);
+  hooks_.restart_windows = [] { return true; };
+  machine_.message_box_answers.assign({platform::kIdYes, platform::kIdOk});
+  RunMode mode = RunMode::Install;
+  EXPECT_EQ(Prepare(&mode), Preparation::kRefused);  // goes on after the restart
+  EXPECT_TRUE(InstalledProducts().empty());
+  EXPECT_EQ(MachineString(L"Software\\OldKey", L""), L"(no key)");
+  EXPECT_NE(MachineString(L"Software\\NewKey", L""), L"(no key)");
+}
+
 TEST_F(ProductRunsTest, InstalledProductTurnsTheRunIntoRepair) {
   InstallSilently();
   MakePackage(L"\r\n[IsRepairReg]\r\ncount=1\r\nReg1=Software\\Morvanta\r\nKey1=InstallPath");
