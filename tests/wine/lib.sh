@@ -15,6 +15,21 @@ export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 
 passes=0
 fails=0
+machines_made=()
+xvfb_pid=
+
+# Ends the group's Wine server and display. Each machine is a whole prefix
+# (over a gigabyte), so a group that passed removes its machines; a group that
+# failed keeps them to look at (KEEP_MACHINES=1 keeps them always).
+on_exit() {
+  local status=$?
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ "$status" -eq 0 ] && [ "$fails" -eq 0 ] && [ -z "${KEEP_MACHINES:-}" ]; then
+    rm -rf "${machines_made[@]}"
+  fi
+}
+trap on_exit EXIT
 
 # check DESCRIPTION COMMAND...: runs the command and counts the result.
 check() {
@@ -49,6 +64,7 @@ new_machine() {
   local dir="$WINE_MACHINES/$1"
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
   rm -rf "$dir"
+  machines_made+=("$dir")
   mkdir -p "$dir/scratch"
   cp -a "$WINE_TEMPLATE" "$dir/prefix"
   rm -f "$dir/prefix/dosdevices/z:"
@@ -59,7 +75,6 @@ new_machine() {
   # Window captions draw their buttons with Marlett, which Wine only finds
   # in the prefix's font folder; without it the close button shows an "r".
   cp -n /usr/share/wine/fonts/marlett.ttf "$DRIVE_C/windows/Fonts/" 2>/dev/null || true
-  trap 'wineserver -k 2>/dev/null' EXIT
 }
 
 # Starts an X server for tests that show windows, unless one is there. Xvfb
@@ -81,7 +96,6 @@ need_display() {
   fi
   export DISPLAY=":$(tr -d '\n' <"$fd_file")"
   rm -f "$fd_file"
-  trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
   use_virtual_desktop
 }
 
