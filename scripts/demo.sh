@@ -17,7 +17,7 @@ started=$(date +%s)
 bash scripts/deps.sh || exit 1
 mkdir -p build
 jobs=${DEMO_JOBS:-2}
-targets=${DEMO_TARGETS:-setup.exe uidriver.exe Quillbase.dll ZrAgent.exe ZrComSvc.dll ZrDriver.dll \
+targets=${DEMO_TARGETS:-setup.exe uidriver.exe Quillbase.dll Prefset.dll Vaultix.dll ZrAgent.exe ZrComSvc.dll ScanPS.dll ZrDriver.dll \
   ZrMonitor.exe ZrTray.exe}
 echo "== Build: the package tool (Linux) and the Windows programs (mingw-w64, -j$jobs)"
 for preset in native win32; do
@@ -150,9 +150,12 @@ cp -r fixtures/sample-product "$src"
 # Windows; the settings library goes with the setup's helpers, which the setup
 # copies into the system folder.
 cp "$WIN32_BIN/ZrAgent.exe" "$src/files/Kernel/"
-cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$src/files/Scanner/"
+cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$WIN32_BIN/ScanPS.dll" "$src/files/Scanner/"
 cp "$WIN32_BIN/ZrMonitor.exe" "$WIN32_BIN/ZrTray.exe" "$src/files/Monitor/"
 cp "$WIN32_BIN/Quillbase.dll" "$src/ZrUpdatePack/"
+# The product's option host and file guard, each in a compose of its own.
+add_helper_compose "$src" Options Prefset.dll
+add_helper_compose "$src" ZRFileMon Vaultix.dll "File guard"
 $pkgtool package build "$src" "$dist/zrbigpack.dat" || exit 1
 $pkgtool box list "$dist/zrbigpack.dat" >"$SCRATCH/box.txt" || exit 1
 echo "   zrbigpack.dat: $(stat -c %s "$dist/zrbigpack.dat") bytes; pkgtool box list:"
@@ -282,10 +285,9 @@ else
 fi
 echo "   engine log $(win_path "$engine_log"), last lines:"
 engine_log_tail "$engine_log" 6 | indent '     '
-grep -aq 'ScanPS.dll LoadLibraryEx error' "$engine_log" 2>/dev/null && {
-  echo "     (ScanPS.dll of the sample product is a placeholder, not a library: its registration"
-  echo "     fails and is kept as a plug-in error for a later run)"
-}
+journal="$(temp_folder)/MorvantaStandIns.log"  # what the product's stand-ins were asked to do
+echo "   what the product's programs were asked, as their journal $(win_path "$journal") has it:"
+tr -d '\r' 2>/dev/null <"$journal" | cap 12 | indent '     '
 
 # --- 5. silent uninstall -------------------------------------------------------
 
@@ -293,7 +295,6 @@ echo
 echo "== 5. Silent uninstall with the bare setup.exe: setup.exe silentuninstall/zr2008_mul"
 echo "   (the close protocol waits up to 10 s for each resident program that does not answer)"
 from=$(( $(log_lines) + 1 ))
-journal="$(temp_folder)/MorvantaStandIns.log"  # what the product's stand-ins were asked to do
 journal_from=$(( $(tr -d '\r' 2>/dev/null <"$journal" | wc -l) + 1 ))
 t0=$(date +%s)
 run_setup "$SCRATCH/uninstall.txt" 'P:\setup.exe' silentuninstall/zr2008_mul
@@ -303,7 +304,7 @@ asked=$(tr -d '\r' 2>/dev/null <"$journal" | tail -n +"$journal_from")
 [ "$code" = 3010 ] && grep -q '^ZrDriver.dll uninstall' <<<"$asked" &&
   echo "   why 3010: ZrDriver.dll's uninstall export answered that its driver unloads at the next restart"
 echo "   what the product's programs were asked, as their journal $(win_path "$journal") has it:"
-cap 10 <<<"$asked" | indent '     '
+cap 16 <<<"$asked" | indent '     '
 setup_log_from "$from" | indent '   Setup.log  '
 [ -e "$install_host" ] ||
   echo "   (the uninstall's engine log was under the install folder, in Data\\ZRLog\\, and went with it)"

@@ -20,6 +20,14 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
+bool IsPlainFileName(const std::wstring& name) {
+  if (name.find_first_not_of(L". ") == std::wstring::npos) return false;  // also the empty name
+  for (wchar_t c : name) {
+    if (c == L'\\' || c == L'/' || c == L':' || c < 0x20) return false;
+  }
+  return true;
+}
+
 std::wstring Trim(const std::wstring& text, const wchar_t* chars) {
   size_t begin = text.find_first_not_of(chars);
   if (begin == std::wstring::npos) return std::wstring();

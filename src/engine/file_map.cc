@@ -4,6 +4,7 @@
 
 #include "base/engine_log.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "config/description_paths.h"
 #include "config/ini_reader.h"
 #include "config/lists.h"
@@ -30,8 +31,7 @@ std::wstring FileValidName(const std::wstring& compose, const std::wstring& name
 // An installed name is a bare file name; anything that would lead into another
 // folder is not one.
 bool IsBareName(const std::wstring& name) {
-  return !name.empty() && name.size() < kMappedNameChars &&
-         name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
+  return name.size() < kMappedNameChars && base::IsPlainFileName(name);
 }
 
 }  // namespace

@@ -56,12 +56,6 @@ std::wstring Title(const config::CIniReader& document, const std::wstring& key,
                            base::FormatW(L"%ls%04x", key.c_str(), static_cast<int>(language)));
 }
 
-// A folder or link title that names one entry inside its folder.
-bool IsPlainName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." &&
-         name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   if (!folder.empty() && folder.back() == L'\\') return folder + name;
   return folder + L"\\" + name;
@@ -166,7 +160,7 @@ LinkRequest ReadRequest(const config::CIniReader& document, const std::wstring& 
 
 // Places the links of one entry; true when every one was created.
 bool PlaceLink(const LinkRequest& request) {
-  if (!IsPlainName(request.title)) return false;
+  if (!base::IsPlainFileName(request.title)) return false;
   const std::wstring link_name = request.title + L".lnk";
   bool ok = true;
   if (request.position.desktop) {
@@ -184,7 +178,7 @@ bool PlaceLink(const LinkRequest& request) {
   if (!GetProgramsDirectory(&menu)) return false;
   for (const std::wstring& parent : config::SplitEngineList(request.parents)) {
     const std::wstring title = MapTitle(menu, parent);
-    if (!IsPlainName(title)) {
+    if (!base::IsPlainFileName(title)) {
       ok = false;
       continue;
     }
@@ -283,10 +277,10 @@ bool CreateShortcutFolder(const std::wstring& key, const std::wstring& icon,
     base::EngineLogAW(L"error , GetProgramsDirectory error lpTitle=" + title);
     return false;
   }
-  if (!IsPlainName(title)) return false;
+  if (!base::IsPlainFileName(title)) return false;
   const std::wstring folder = Join(menu, title);
   const std::wstring old_title = MapTitle(menu, key);
-  if (IsPlainName(old_title) && !base::EqualsNoCase(old_title, title) &&
+  if (base::IsPlainFileName(old_title) && !base::EqualsNoCase(old_title, title) &&
       !platform::IsFolder(folder) && platform::IsFolder(Join(menu, old_title))) {
     (void)platform::MoveFileTo(Join(menu, old_title), folder, 0);
   }
@@ -315,12 +309,12 @@ bool RemoveShortcutFolder(const std::wstring& title, const std::wstring& key) {
     base::EngineLogAW(L"error , GetProgramsDirectory error lpTitle=" + title);
     return false;
   }
-  if (IsPlainName(title)) RemoveTree(Join(menu, title));
+  if (base::IsPlainFileName(title)) RemoveTree(Join(menu, title));
   config::CIniReader map;
   LoadDesktopIni(menu + kDesktopIni, &map);
   const std::wstring mapped = map.GetValue(kMapSection, key);
   if (mapped.empty()) return true;
-  if (IsPlainName(mapped)) RemoveTree(Join(menu, mapped));
+  if (base::IsPlainFileName(mapped)) RemoveTree(Join(menu, mapped));
   config::CIniReader::RemoveKey(map.FindSection(kMapSection), key);
   (void)SaveDesktopIni(map, menu + kDesktopIni);
   return true;

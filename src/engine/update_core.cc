@@ -48,7 +48,7 @@ std::wstring ProductsToInstall(const std::wstring& requested, const std::wstring
   for (const std::wstring& name :
        requested.empty() ? available : config::SplitEngineList(requested)) {
     if (!requested.empty() && !config::ListContainsNoCase(available, name)) continue;
-    if (!package::IsSafeFileName(name)) {
+    if (!base::IsPlainFileName(name)) {
       base::EngineLogAW(L"error, product name refused: " + name);
       continue;
     }

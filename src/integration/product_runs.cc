@@ -144,7 +144,7 @@ Preparation ProductRuns::PrepareProducts(const std::wstring& product_list, RunMo
   names_ = config::SplitEngineList(product_list);
   for (const std::wstring& name : names_) {
     // The name becomes file names in the work and install folders.
-    if (!package::IsSafeFileName(name)) {
+    if (!base::IsPlainFileName(name)) {
       base::WriteSetupLog(nullptr, L"Product name refused: %ls", name.c_str());
       names_.clear();
       return Preparation::kFailed;

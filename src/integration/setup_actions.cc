@@ -94,10 +94,6 @@ std::wstring ExtraFileFolder(const std::wstring& install_path, const std::wstrin
   return rest.empty() ? install_path : JoinPath(install_path, rest);
 }
 
-bool IsPlainFileName(const std::wstring& name) {
-  return IsContainedRelativePath(name) && name.find_first_of(L"\\/") == std::wstring::npos;
-}
-
 }  // namespace
 
 bool RunProgram(const std::wstring& path, const std::wstring& arguments, bool wait) {
@@ -236,7 +232,7 @@ int CopyExtraFiles(const ProductSetup& product, const std::wstring& install_path
     const std::wstring file = Value(product, L"CopyFile", Numbered(L"FileName", i));
     const std::wstring folder =
         ExtraFileFolder(install_path, Value(product, L"CopyFile", Numbered(L"DestPath", i)));
-    if (folder.empty() || !IsPlainFileName(file)) continue;
+    if (folder.empty() || !base::IsPlainFileName(file)) continue;
     const std::wstring source = JoinPath(work_folder, L"ZRUpdatePack\\" + file);
     const std::wstring destination = JoinPath(folder, file);
     MakeFolderTree(folder, true);

@@ -184,7 +184,7 @@ bool WriteBundle(const std::wstring& output, const std::vector<BundleItem>& item
                  const BundleReport& report) {
   for (size_t i = 0; i < items.size(); ++i) {
     const BundleItem& item = items[i];
-    if (!IsSafeFileName(item.file_name) ||
+    if (!base::IsPlainFileName(item.file_name) ||
         config::Utf16Length(item.file_name) * 2 + 2 > kBundleNameBytes) {
       base::EngineLogAW(L"error, bundle file name refused: " + item.file_name);
       return false;

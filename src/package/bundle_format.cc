@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "package/byte_order.h"
 #include "package/file_support.h"
 
@@ -46,7 +47,7 @@ bool ReadBundleRecord(const uint8_t* data, BundleRecord* record, std::string* wh
       return false;
     }
   }
-  if (!IsSafeFileName(record->file_name)) {
+  if (!base::IsPlainFileName(record->file_name)) {
     *why = "file name is not a bare file name";
     return false;
   }

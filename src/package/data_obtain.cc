@@ -1,5 +1,6 @@
 #include "package/data_obtain.h"
 
+#include "base/text.h"
 #include "base/engine_log.h"
 #include "base/format.h"
 #include "config/description_paths.h"
@@ -47,7 +48,7 @@ int CInstallDataObtain::GetComposeIni(const wchar_t* compose, const wchar_t* des
 int CInstallDataObtain::GetComposeFile(const config::FileEntry& entry, std::wstring* path) {
   if (!box_) return kObtainNoPackage;
   const std::wstring scratch = entry.compose + L"_" + PackedNameOf(entry);
-  if (!IsSafeFileName(scratch)) {
+  if (!base::IsPlainFileName(scratch)) {
     // Not extracted: the name would place the file outside the Temp folder.
     base::EngineLogAW(L"error, compose file name refused: " + scratch);
     path->clear();

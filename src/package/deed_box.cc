@@ -237,7 +237,7 @@ int CDeedBox::ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) {
   int result = config::LoadZRFile(&description) == config::kConfigOk ? 1 : 0;
   for (size_t i = 0; result == 1 && i < description.files.size(); ++i) {
     const config::FileEntry& file = description.files[i];
-    if (!IsSafeFileName(file.name) || (!file.dest.empty() && !IsSafeRelativePath(file.dest))) {
+    if (!base::IsPlainFileName(file.name) || (!file.dest.empty() && !IsSafeRelativePath(file.dest))) {
       base::EngineLogAW(L"error, compose file would leave the destination, compose=" +
                         std::wstring(compose) + L" dest=" + file.dest + L" name=" + file.name);
       result = 0;

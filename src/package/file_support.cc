@@ -1,5 +1,7 @@
 #include "package/file_support.h"
 
+#include "base/text.h"
+
 #include "platform/files.h"
 
 namespace package {
@@ -64,21 +66,13 @@ bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t length
   return length == 0 || file.Write(data, length) == platform::kErrorSuccess;
 }
 
-bool IsSafeFileName(const std::wstring& name) {
-  if (name.empty() || name == L"." || name == L"..") return false;
-  for (wchar_t c : name) {
-    if (IsSeparator(c) || c == L':' || c < 0x20) return false;
-  }
-  return true;
-}
-
 bool IsSafeRelativePath(const std::wstring& path) {
   if (path.empty()) return false;
   size_t start = 0;
   for (;;) {
     size_t end = path.find_first_of(L"\\/", start);
     std::wstring part = path.substr(start, end == std::wstring::npos ? end : end - start);
-    if (!IsSafeFileName(part)) return false;
+    if (!base::IsPlainFileName(part)) return false;
     if (end == std::wstring::npos) return true;
     start = end + 1;
   }

@@ -30,13 +30,9 @@ wchar_t AppendBackslash(std::wstring* path);
 // the write fails.
 [[nodiscard]] bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t length);
 
-// A bare file name from a package: not empty, not "." or "..", and free of
-// "\", "/", ":" and control characters, so it names a file inside the folder
-// it is joined to.
-bool IsSafeFileName(const std::wstring& name);
-
 // A relative path from a package: components separated by "\" or "/", each
-// one a safe file name (so no "..", drive, root or empty component).
+// one a plain file name (base::IsPlainFileName: no "..", drive, root or empty
+// component).
 bool IsSafeRelativePath(const std::wstring& path);
 
 }  // namespace package

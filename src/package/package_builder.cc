@@ -207,7 +207,7 @@ class Builder {
   }
 
   bool AddCompose(const std::wstring& compose) {
-    if (!IsSafeFileName(compose)) return Fail(L"compose name is not a file name: " + compose);
+    if (!base::IsPlainFileName(compose)) return Fail(L"compose name is not a file name: " + compose);
     const std::wstring source_ini = Join(Join(source_, L"compose"), compose + L".ini");
     const std::wstring staged_ini = Join(Join(staging_, L"compose"), compose + L".ini");
     std::string utf16;
@@ -247,7 +247,7 @@ class Builder {
             return Fail(where(section_name, line->key) + L": bad file line for " + line->key +
                         L" (sixteen comma-separated fields are needed)");
           }
-          if (!IsSafeFileName(item.entry.name) ||
+          if (!base::IsPlainFileName(item.entry.name) ||
               (!item.entry.sub_dir.empty() && !IsSafeRelativePath(item.entry.sub_dir)) ||
               (!item.entry.dest.empty() && !IsSafeDestination(item.entry.dest))) {
             return Fail(where(section_name, line->key) + L": name, SubDir or Dest of " +

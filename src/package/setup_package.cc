@@ -1,5 +1,6 @@
 #include "package/setup_package.h"
 
+#include "base/text.h"
 #include "base/engine_log.h"
 #include "base/format.h"
 #include "config/lists.h"
@@ -11,7 +12,7 @@ namespace {
 // Product and compose names of the container become file names in the work
 // folder; one that would reach outside it is not extracted.
 bool IsSafeName(const std::wstring& name) {
-  if (IsSafeFileName(name)) return true;
+  if (base::IsPlainFileName(name)) return true;
   base::EngineLogAW(L"error, package name refused: " + name);
   return false;
 }

@@ -276,10 +276,6 @@ TEST(FileSupportTest, NamesAndFolders) {
   EXPECT_EQ(path, L"C:\\x\\");
   path.clear();
   EXPECT_EQ(AppendBackslash(&path), 0);
-  for (const wchar_t* bad : {L"", L".", L"..", L"a\\b", L"a/b", L"C:x", L"a\x01"}) {
-    EXPECT_FALSE(IsSafeFileName(bad)) << bad;
-  }
-  EXPECT_TRUE(IsSafeFileName(L"english.lng"));
   EXPECT_TRUE(IsSafeRelativePath(L"sub\\deeper\\b.txt"));
   for (const wchar_t* bad : {L"", L"\\a", L"a\\", L"a\\\\b", L"..\\a", L"a\\..", L"C:\\a"}) {
     EXPECT_FALSE(IsSafeRelativePath(bad)) << bad;

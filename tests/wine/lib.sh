@@ -126,6 +126,24 @@ temp_folder() {
   fi
 }
 
+# add_helper_compose SRC COMPOSE FILE [TITLE]: gives the sample product's source
+# tree at SRC a hidden base compose COMPOSE, in every group, that installs the
+# built stand-in FILE into the folder COMPOSE: Options with the option host
+# (Prefset.dll), ZRFileMon with the file guard (Vaultix.dll).
+add_helper_compose() {
+  local src=$1 compose=$2 file=$3 title=${4:-$2}
+  mkdir -p "$src/files/$compose"
+  cp "$WIN32_BIN/$file" "$src/files/$compose/"
+  tr -d '\r' <"$src/zr2008_mul.ini" |
+    sed -e "/^all=/s/\$/,$compose/" -e "/^default=/s/\$/,$compose/" -e "/^small=/s/\$/,$compose/" \
+      -e "s/^\\[ShortcutFolder\\]\$/[$compose]\\nType=1\\nBase=1\\nHide=1\\nTitle0409=$title\\nTitle0804=$title\\n\\n&/" |
+    sed 's/$/\r/' >"$src/zr2008_mul.ini.new"
+  mv "$src/zr2008_mul.ini.new" "$src/zr2008_mul.ini"
+  printf '%s\r\n' '[Version]' "Path=$compose" 'CurVersion=1' 'Size=65536' 'FileSize=0000000000' '' \
+    '[HaveSection]' "$compose=${compose}Files" '' '[Info]' "Title0409=$title" "Title0804=$title" '' \
+    "[${compose}Files]" "$file=,,0,0,0,470,1,1,0,0,,,0,Build_0001,0,0" >"$src/compose/$compose.ini"
+}
+
 # Prints the closing line and exits with the result.
 finish() {
   echo "$passes passed, $fails failed"

@@ -75,15 +75,7 @@ check "a missing host leaves ScanPS.dll_2" \
 check "the missing host was never called" [ -z "$(host_calls)" ]
 
 # --- 2. the same product with an Options compose holding the host ---
-mkdir -p "$src/files/Options"
-cp "$WIN32_BIN/Prefset.dll" "$src/files/Options/"
-tr -d '\r' <"$project_root/fixtures/sample-product/zr2008_mul.ini" |
-  sed -e '/^all=/s/$/,Options/' -e '/^default=/s/$/,Options/' \
-    -e 's/^\[ShortcutFolder\]$/[Options]\nType=1\nTitle0409=Options\nTitle0804=Options\n\n&/' |
-  sed 's/$/\r/' >"$src/zr2008_mul.ini"
-printf '%s\r\n' '[Version]' 'Path=Options' 'CurVersion=1' 'Size=65536' 'FileSize=0000000000' '' \
-  '[HaveSection]' 'Options=OptionsFiles' '' '[Info]' 'Title0409=Options' 'Title0804=Options' '' \
-  '[OptionsFiles]' 'Prefset.dll=,,0,0,0,470,1,1,0,0,,,0,Build_0001,0,0' >"$src/compose/Options.ini"
+add_helper_compose "$src" Options Prefset.dll
 build_package src options
 enginectl install 'P:\dist\options.dat'
 check "the install with the host succeeds" [ "$(last_result)" = "result 0" ]
