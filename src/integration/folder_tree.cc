@@ -83,6 +83,8 @@ bool CopyTree(const std::wstring& from_path, const std::wstring& to_path, CopyRu
   if (platform::ListFolder(from, &entries) != platform::kErrorSuccess) return false;
   bool all_copied = true;
   for (const platform::FindEntry& entry : entries) {
+    // A junction or link leads out of the tree, or back into it.
+    if (entry.attributes & platform::kAttrReparsePoint) continue;
     all_copied &= CopyTree(from + L"\\" + entry.name, to + L"\\" + entry.name, rule, open_to_all);
   }
   return all_copied;
@@ -90,6 +92,11 @@ bool CopyTree(const std::wstring& from_path, const std::wstring& to_path, CopyRu
 
 bool DeleteTree(const std::wstring& folder_path) {
   const std::wstring folder = WithoutTrailingSeparator(folder_path);
+  const uint32_t attributes = platform::GetAttributes(folder);
+  if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttrReparsePoint)) {
+    (void)platform::RemoveFolder(folder);  // the link itself, never what it leads to
+    return !platform::PathExists(folder);
+  }
   std::vector<platform::FindEntry> entries;
   if (platform::ListFolder(folder, &entries) == platform::kErrorSuccess) {
     for (const platform::FindEntry& entry : entries) {

@@ -29,12 +29,14 @@ enum class CopyRule {
 
 // Copies the file or folder `from` to `to` silently: a file to the file
 // `to`, a folder's whole tree into the folder `to`, creating missing folders
-// (open to everyone when `open_to_all`). False when `from` does not exist or
-// any file could not be copied; the other files are copied all the same.
+// (open to everyone when `open_to_all`). Junctions and links inside the tree
+// are passed over. False when `from` does not exist or any file could not be
+// copied; the other files are copied all the same.
 bool CopyTree(const std::wstring& from, const std::wstring& to, CopyRule rule, bool open_to_all);
 
-// Deletes `folder` with everything in it (read-only files too). True when it
-// no longer exists.
+// Deletes `folder` with everything in it (read-only files too). A junction or
+// link is removed itself; what it leads to stays. True when it no longer
+// exists.
 bool DeleteTree(const std::wstring& folder);
 
 }  // namespace integration

@@ -72,7 +72,8 @@ bool ConflictsPresent(const ProductSetup& product, std::vector<std::wstring>* na
 //  2. [IsRepairReg] gives 2: when `installed_blocks_run` (may be empty:
 //     never) says the installed product blocks an in-place run, text 16105 as
 //     an error and refused; otherwise kCheckInstalledAlready. It gives 0 or 1
-//     (its own message was shown): refused.
+//     (its own message was shown): refused, since an error just shown or a
+//     question answered No must not be followed by the install.
 //  3. [VizozaReg] gives 0 or 1: refused.
 //  4. Conflicts present: text 16006 as a Yes/No question (No by default);
 //     No refuses.

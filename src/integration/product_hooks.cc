@@ -177,10 +177,11 @@ std::wstring EditionFamily(const std::wstring& product) {
 
 bool IsOtherEditionIn(const std::vector<std::wstring>& installed, const std::wstring& product) {
   std::wstring family = base::ToLower(EditionFamily(product));
+  // The first installed name of the family decides: when that is the product
+  // itself, it is the one installed here.
   for (const std::wstring& name : installed) {
-    if (base::ToLower(name).find(family) != std::wstring::npos &&
-        !base::EqualsNoCase(name, product)) {
-      return true;
+    if (base::ToLower(name).find(family) != std::wstring::npos) {
+      return !base::EqualsNoCase(name, product);
     }
   }
   return false;
@@ -197,10 +198,14 @@ const wchar_t* SideLibraryName(SideLibrary library) {
 }
 
 SideLibraryResult WriteSideLibrary(SideLibrary library) {
+  return WriteSideLibrary(library, SideLibraryData(library));
+}
+
+SideLibraryResult WriteSideLibrary(SideLibrary library, std::string_view bytes) {
+  if (bytes.empty()) return SideLibraryResult::kNotCarried;
   std::wstring path = JoinPath(platform::GetSystemFolder(), SideLibraryName(library));
   if (platform::PathExists(path)) return SideLibraryResult::kPresent;
-  return WriteLibraryFile(path, SideLibraryData(library)) ? SideLibraryResult::kWritten
-                                                          : SideLibraryResult::kFailed;
+  return WriteLibraryFile(path, bytes) ? SideLibraryResult::kWritten : SideLibraryResult::kFailed;
 }
 
 bool WriteSideLibraries() {

@@ -81,8 +81,8 @@ bool IsWow64();
 // The family of a product name: the name up to and including its first "_",
 // or the name and "_" when it has none.
 std::wstring EditionFamily(const std::wstring& product);
-// True when a name of `installed` contains the family of `product` (without
-// case, anywhere in the name) and is not `product` itself.
+// True when the first name of `installed` that contains the family of
+// `product` (without case, anywhere in the name) is not `product` itself.
 bool IsOtherEditionIn(const std::vector<std::wstring>& installed, const std::wstring& product);
 // IsOtherEditionIn over [InstallProduct] ProductList of install.ini. This is
 // the product check's question whether the installed product blocks an
@@ -93,13 +93,16 @@ bool IsOtherEditionInstalled(const std::wstring& product);
 const wchar_t* SideLibraryName(SideLibrary library);
 
 enum class SideLibraryResult {
-  kPresent,  // the system folder has it; nothing written
+  kNotCarried,  // the build carries no bytes for it; nothing written
+  kPresent,     // the system folder has it; nothing written
   kWritten,  // written from the carried bytes
   kFailed,   // could not be created or written; no partial file is left
 };
 // Writes the carried bytes of the library into the system folder when it is
 // not there (created always, read and write access, no sharing).
 SideLibraryResult WriteSideLibrary(SideLibrary library);
+// The same with the given bytes in place of the carried ones.
+SideLibraryResult WriteSideLibrary(SideLibrary library, std::string_view bytes);
 // WriteSideLibrary of each side library. False when one failed.
 bool WriteSideLibraries();
 

@@ -297,18 +297,24 @@ bool ProductRuns::CheckInstallLevel(const std::vector<std::wstring>& installed, 
       package_level < installed_level
           ? base::FillPlaceholders(product->Text(kTextLevelLower),
                                    {titles, product->MainText(L"DownSite")})
-          : base::FillPlaceholders(product->Text(kTextLevelOther), {titles, titles});
+          : base::FillPlaceholders(product->Text(kTextLevelOther), {titles, titles, titles});
   if (platform::ShowMessageBox(message, product->Text(kTextSetupCaption),
                                platform::kMbYesNo | platform::kMbIconWarning) != platform::kIdYes) {
     return false;
   }
-  if (hooks_.remove_installed(installed)) ContinueAfterRestart();
+  // A restart only helps once the old products are gone; after a failed
+  // removal the run ends with the machine as the removal left it.
+  if (hooks_.remove_installed(installed)) {
+    ContinueAfterRestart();
+  } else {
+    base::WriteSetupLog(nullptr, L"Removing the installed products failed");
+  }
   return false;
 }
 
 void ProductRuns::ContinueAfterRestart() {
   const std::wstring own_folder = FolderOf(context_.own_path);
-  const std::wstring drive = own_folder.substr(0, 3);
+  const std::wstring drive = context_.own_path.substr(0, 3);  // "D:\" even for the disc's root
   const std::wstring command =
       platform::GetDriveKind(drive) == kDriveCdRom
           ? base::FormatW(L"\"%ls\"", (own_folder + L"\\setup.exe").c_str())
@@ -319,10 +325,13 @@ void ProductRuns::ContinueAfterRestart() {
     (void)key.SetString(kRunOnceValue, command);
   }
   base::WriteSetupLog(nullptr, L"RunOnce: %ls", command.c_str());
+  // The text asks whether to restart now; No leaves the restart to the user,
+  // and the install goes on after whichever restart comes next.
   const ProductSetup* product = first_product();
-  (void)platform::ShowMessageBox(product->Text(kTextRestartToGoOn),
-                                 product->Text(kTextSetupCaption), platform::kMbIconInformation);
-  if (hooks_.restart_windows) (void)hooks_.restart_windows();
+  const bool restart_now =
+      platform::ShowMessageBox(product->Text(kTextRestartToGoOn), product->Text(kTextSetupCaption),
+                               platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
+  if (restart_now && hooks_.restart_windows) (void)hooks_.restart_windows();
   (void)platform::GlobalAddAtomName(L"ZRUNINSTALL");
 }
 
@@ -369,14 +378,15 @@ int ProductRuns::RunProductInstall(RunMode mode, engine::IUpdateView* view) {
     (void)SaveDefaultStyle(*product);
     (void)SavePackRecord(product->name(), context_.own_path);
   }
-  if (mode == RunMode::OfflinePackageInstall) {
-    RestoreUserData(first_setup, context_.work_folder, paths.install_path);
-  } else {
-    (void)CopyUpdatePack(context_.work_folder, paths.install_path);
-  }
+  (void)CopyUpdatePack(context_.work_folder, paths.install_path);
+  // The update list names what the installed products update from; an
+  // uninstall rewrites it too.
   (void)WriteUpdateList(first_setup, InstalledProducts());
   RunInstallOptions(options_chosen_ ? chosen_options_
                                     : LoadOptions(*products_[0], context_.work_folder));
+  if (mode == RunMode::OfflinePackageInstall) {
+    RestoreUserData(first_setup, context_.work_folder, paths.install_path);
+  }
   return result;
 }
 

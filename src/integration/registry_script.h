@@ -45,7 +45,9 @@ platform::RootKey ScriptRoot(const std::wstring& text);
 
 // Runs [InstallReg] of the product's setup file. `install_path` is the
 // install path chosen for the run, put in front of string values as written
-// (no "\" is added). String values are written with their terminating zero.
+// (no "\" is added). String values are written with their terminating zero:
+// readers that take the stored size as the text's end would otherwise get a
+// string with no end.
 // ResID texts come from product.Text (its current language). Returns 1.
 int ApplyInstallRegistry(const ProductSetup& product, const std::wstring& install_path);
 

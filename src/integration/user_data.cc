@@ -66,7 +66,7 @@ void RestoreUserData(const config::CIniReader& setup_file, const std::wstring& w
     if (!StartsWithDriveRoot(group.live_folder)) continue;
     for (const std::wstring& item : Items(setup_file, group.name)) {
       (void)CopyTree(JoinPath(store + group.name, item), JoinPath(group.live_folder, item),
-                     CopyRule::kKeepExisting, false);
+                     CopyRule::kOverwrite, false);
     }
   }
 }

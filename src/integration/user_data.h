@@ -29,9 +29,10 @@ void BackupUserData(const config::CIniReader& setup_file, const std::wstring& in
 bool CopyUpdatePack(const std::wstring& work_folder, const std::wstring& install_path);
 
 // After an install from an offline installer: CopyUpdatePack, then each
-// listed item from the store back into its live folder. A live file that
-// exists is kept: the package carries no file times, so a carried copy cannot
-// be known to be newer, and the restore never replaces the machine's own data.
+// listed item from the store back into its live folder, replacing what is
+// there: the live folders of a fresh install hold only defaults (the setup
+// itself has written the all-users hive by then), and the carried settings
+// are what the offline installer is for.
 void RestoreUserData(const config::CIniReader& setup_file, const std::wstring& work_folder,
                      const std::wstring& install_path);
 

@@ -31,6 +31,7 @@ inline constexpr uint32_t kAttrSystem = 0x4;
 inline constexpr uint32_t kAttrDirectory = 0x10;
 inline constexpr uint32_t kAttrArchive = 0x20;
 inline constexpr uint32_t kAttrNormal = 0x80;
+inline constexpr uint32_t kAttrReparsePoint = 0x400;  // a junction or symbolic link
 inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "integration/install_locations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -293,6 +294,17 @@ TEST_F(InstallLocationsTest, RemoveProductTracesDeletesKeysAndFolders) {
   EXPECT_FALSE(machine_.Exists(std::wstring(hive::kSimAllUsersAppData) + L"\\MorVanta"));
   EXPECT_TRUE(machine_.Exists(std::wstring(hive::kSimUserAppData) + L"\\Other\\keep.txt"));
   EXPECT_NE(SetupLogText().find("RemoveFolder C:\\Program Files\\Morvanta"), std::string::npos);
+}
+
+TEST_F(InstallLocationsTest, RemoveProductTracesRemovesAJunctionButNotWhereItLeads) {
+  machine_.PutFile(L"D:\\Data\\mine.txt", "x");
+  machine_.PutFile(L"C:\\Program Files\\Morvanta\\Kernel\\ZRCore.exe", "x");
+  ASSERT_EQ(symlink(machine_.HostPath(L"D:\\Data").c_str(),
+                    machine_.HostPath(L"C:\\Program Files\\Morvanta\\Kernel\\Data").c_str()),
+            0);
+  RemoveProductTraces(L"C:\\Program Files\\Morvanta");
+  EXPECT_FALSE(machine_.Exists(L"C:\\Program Files\\Morvanta"));
+  EXPECT_TRUE(machine_.Exists(L"D:\\Data\\mine.txt"));
 }
 
 TEST_F(InstallLocationsTest, RemoveProductTracesSparesAFolderNotItsOwn) {

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditionCase{{L"new_ZR2008_pro"}, L"zr2008_mul", true},  // anywhere
                       EditionCase{{L"zr2008"}, L"zr2008_mul", false},         // lacks the "_"
                       EditionCase{{L"zr2008_mul"}, L"zr2008", true},
-                      EditionCase{{L"zr2008_mul", L"zr2008_chs"}, L"zr2008_mul", true},
+                      EditionCase{{L"zr2008_mul", L"zr2008_chs"}, L"zr2008_mul", false},
                       EditionCase{{L"zr2008_chs", L"zr2008_mul"}, L"zr2008_mul", true}));
 
 TEST_F(ProductHooksTest, IsOtherEditionInstalledReadsTheInstalledProducts) {
@@ -332,6 +332,12 @@ TEST_F(ProductHooksTest, WriteSideLibrariesWritesTheCarriedBytesUnchanged) {
     EXPECT_FALSE(SideLibraryData(library).empty());
   }
   EXPECT_NE(SideLibraryData(SideLibrary::kUnicows), SideLibraryData(SideLibrary::kMsawt));
+}
+
+TEST_F(ProductHooksTest, ALibraryTheBuildDoesNotCarryIsNeverWritten) {
+  EXPECT_EQ(WriteSideLibrary(SideLibrary::kMsawt, std::string_view()),
+            SideLibraryResult::kNotCarried);
+  EXPECT_FALSE(machine_.Exists(L"C:\\windows\\system32\\msawt.dll"));
 }
 
 TEST_F(ProductHooksTest, WriteSideLibraryLeavesAPresentLibraryAlone) {

@@ -38,7 +38,7 @@ constexpr wchar_t kRunDescription[] =
 // The setup file's texts the runs show, and a registry script value.
 constexpr wchar_t kTexts[] =
     L"[1033]\r\n130=Morvanta Setup\r\n16101=A conflicting product is installed\r\n"
-    L"16102=%s is newer - see %s\r\n16103=%s differs - remove %s?\r\n16104=Restarting\r\n"
+    L"16102=%s is newer - see %s\r\n16103=%s differs - remove %s, uninstall %s?\r\n16104=Restart now?\r\n"
     L"[InstallReg]\r\ncount=1\r\nHKEY1=HKEY_LOCAL_MACHINE\r\nReg1=Software\\Morvanta\\Run\r\n"
     L"Key1=Scanner\r\nKind1=String\r\nString1=Scanner\\ZRScan.exe\r\n";
 
@@ -236,7 +236,8 @@ TEST_F(ProductRunsTest, InstallLevelChecks) {
       {"older package", 4, 5, RunMode::Install,
        {L"Morvanta Antivirus is newer - see http://down.example"}, false},
       {"newer package", 6, 5, RunMode::Install,
-       {L"Morvanta Antivirus differs - remove Morvanta Antivirus?"}, false},
+       {L"Morvanta Antivirus differs - remove Morvanta Antivirus, uninstall Morvanta Antivirus?"},
+       false},
       {"compose packet", 6, 5, RunMode::ComposePacketInstall,
        {L"当前的离线升级包与已安装的产品版本不同，请下载对应产品的升级包！"}, false},
   };
@@ -272,20 +273,34 @@ TEST_F(ProductRunsTest, InstallLevelYesRemovesTheProductsAndGoesOnAfterARestart)
     ++restarts;
     return true;
   };
-  machine_.message_box_answers.assign({platform::kIdYes, platform::kIdOk});
+  machine_.message_box_answers.assign({platform::kIdYes, platform::kIdYes});
   RunMode mode = RunMode::Install;
   EXPECT_EQ(Prepare(&mode), Preparation::kRefused);
   EXPECT_EQ(removed, std::vector<std::wstring>{kProduct});
   EXPECT_EQ(MachineString(kRunOnceKey, kRunOnceValue), L"\"" + kOwnPath + L"\" /SetupInfo");
-  EXPECT_EQ(BoxTexts().back(), L"Restarting");
+  EXPECT_EQ(BoxTexts().back(), L"Restart now?");
   EXPECT_EQ(restarts, 1);
   EXPECT_NE(platform::GlobalFindAtomName(L"ZRUNINSTALL"), 0);
 
-  // From a CD-ROM the setup starts again from the disc's setup.exe.
+  // From a CD-ROM the setup starts again from the disc's setup.exe. No to the
+  // restart leaves it to the user; the install still goes on after it.
   machine_.drive_types[L'C'] = 5;
-  machine_.message_box_answers.assign({platform::kIdYes, platform::kIdOk});
+  machine_.message_box_answers.assign({platform::kIdYes, platform::kIdNo});
   EXPECT_EQ(Prepare(&mode), Preparation::kRefused);
   EXPECT_EQ(MachineString(kRunOnceKey, kRunOnceValue), L"\"C:\\dist\\setup.exe\"");
+  EXPECT_EQ(restarts, 1);
+
+  // A removal that fails writes no RunOnce and does not restart.
+  {
+    platform::RegKey key;
+    ASSERT_EQ(key.Open(platform::kHkeyLocalMachine, kRunOnceKey, platform::kKeyWrite), 0u);
+    ASSERT_EQ(key.DeleteValue(kRunOnceValue), 0u);
+  }
+  hooks_.remove_installed = [](const std::vector<std::wstring>&) { return false; };
+  machine_.message_box_answers.assign({platform::kIdYes});
+  EXPECT_EQ(Prepare(&mode), Preparation::kRefused);
+  EXPECT_EQ(MachineString(kRunOnceKey, kRunOnceValue), L"(none)");
+  EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(ProductRunsTest, RemovingForANewLevelCleansUpByTheInstalledSetupFile) {

@@ -167,11 +167,18 @@ bool HeldWithoutDeleteShare(const Machine& machine, const std::string& key) {
   return false;
 }
 
+// A host symbolic link stands for a junction or link of the machine.
+bool IsHostLink(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 uint32_t AttributesOf(const Machine& machine, const Target& target) {
   if (!target.exists) return kInvalidAttributes;
   auto it = machine.file_attributes.find(target.key);
   if (target.is_folder) {
-    return kAttrDirectory | (it == machine.file_attributes.end() ? 0 : it->second);
+    return kAttrDirectory | (IsHostLink(target.host) ? kAttrReparsePoint : 0) |
+           (it == machine.file_attributes.end() ? 0 : it->second);
   }
   if (it == machine.file_attributes.end()) return kAttrArchive;
   return it->second == 0 ? kAttrNormal : it->second;
@@ -474,6 +481,11 @@ uint32_t RemoveFolder(const std::wstring& path) {
   if (!target.exists) return MissingError(target.host);
   if (!target.is_folder) return kErrorDirectory;
   if (AttributesOf(machine, target) & kAttrReadOnly) return kErrorAccessDenied;
+  if (IsHostLink(target.host)) {  // removing a junction leaves its target alone
+    if (unlink(target.host.c_str()) != 0) return FromErrno(errno);
+    machine.file_attributes.erase(target.key);
+    return kErrorSuccess;
+  }
   if (rmdir(target.host.c_str()) != 0) {
     return (errno == ENOTEMPTY || errno == EEXIST) ? kErrorDirNotEmpty : FromErrno(errno);
   }
