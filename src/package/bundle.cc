@@ -151,7 +151,8 @@ bool ExtractBundleFrom(const std::wstring& bundle_path, const std::wstring& fold
     for (uint32_t c = 0; c < record.chunk_count; ++c) {
       const uint32_t stored = record.chunks[c].stored;
       if (ReadExactly(&bundle, buffer.get(), stored) != kErrorSuccess) return false;
-      if (writing) (void)output.Write(buffer.get(), stored);
+      // A cut file (a full disk) must not pass for an unpacked one.
+      if (writing && output.Write(buffer.get(), stored) != kErrorSuccess) return false;
     }
     output.Close();
     if (Contains(record.file_name, L".jvs")) {

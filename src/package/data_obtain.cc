@@ -48,8 +48,9 @@ int CInstallDataObtain::GetComposeIni(const wchar_t* compose, const wchar_t* des
 int CInstallDataObtain::GetComposeFile(const config::FileEntry& entry, std::wstring* path) {
   if (!box_) return kObtainNoPackage;
   const std::wstring scratch = entry.compose + L"_" + PackedNameOf(entry);
-  if (!base::IsPlainFileName(scratch)) {
-    // Not extracted: the name would place the file outside the Temp folder.
+  // A unique name carries the destination's folders ("$SYSTEM32\drivers\"),
+  // which become folders below Temp; nothing may lead out of it.
+  if (!IsSafeRelativePath(scratch)) {
     base::EngineLogAW(L"error, compose file name refused: " + scratch);
     path->clear();
     return kObtainOk;

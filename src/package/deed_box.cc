@@ -134,6 +134,12 @@ int CDeedBox::AddFile(const wchar_t* name, const wchar_t* source) {
   uint64_t container_size = 0;
   (void)input.Size(&source_size);
   (void)file_.Size(&container_size);
+  // Offsets and sizes are 32-bit: an entry that would not fit them would
+  // leave a header that disagrees with its data.
+  if (container_size + kEntryHeaderSize + source_size > UINT32_MAX) {
+    base::EngineLogAW(L"error, container would pass 4 GB, file=" + std::wstring(source));
+    return 0;
+  }
   EntryHeader entry;
   entry.data_size = static_cast<uint32_t>(source_size);
   entry.data_offset = static_cast<uint32_t>(container_size + kEntryHeaderSize);
@@ -141,11 +147,12 @@ int CDeedBox::AddFile(const wchar_t* name, const wchar_t* source) {
   uint8_t raw[kEntryHeaderSize];
   if (!WriteEntryHeader(entry, raw)) return 0;
   (void)file_.SeekToEnd();
-  (void)file_.Write(raw, sizeof(raw));
+  // A write that fails (a full disk) fails the add: the container is cut.
+  if (file_.Write(raw, sizeof(raw)) != kErrorSuccess) return 0;
   for (;;) {
     size_t done = 0;
     if (input.Read(buffer.get(), kCopyBlockSize, &done) != kErrorSuccess) break;
-    if (done != 0) (void)file_.Write(buffer.get(), done);
+    if (done != 0 && file_.Write(buffer.get(), done) != kErrorSuccess) return 0;
     if (done != kCopyBlockSize) break;
   }
   return 1;
@@ -237,7 +244,7 @@ int CDeedBox::ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) {
   int result = config::LoadZRFile(&description) == config::kConfigOk ? 1 : 0;
   for (size_t i = 0; result == 1 && i < description.files.size(); ++i) {
     const config::FileEntry& file = description.files[i];
-    if (!base::IsPlainFileName(file.name) || (!file.dest.empty() && !IsSafeRelativePath(file.dest))) {
+    if (!base::IsPlainFileName(file.name) || (!file.dest.empty() && !IsSafeDestination(file.dest))) {
       base::EngineLogAW(L"error, compose file would leave the destination, compose=" +
                         std::wstring(compose) + L" dest=" + file.dest + L" name=" + file.name);
       result = 0;
@@ -274,7 +281,8 @@ int CDeedBox::AddDirectory(const wchar_t* root, const wchar_t* folder) {
 int CDeedBox::AddDirectoryUnder(const std::wstring& root, const std::wstring& folder,
                                 const std::wstring& prefix) {
   std::vector<platform::FindEntry> found;
-  if (platform::ListFolder(folder, &found) != kErrorSuccess || found.empty()) return 0;
+  // An empty sub-folder adds nothing and is no failure.
+  if (platform::ListFolder(folder, &found) != kErrorSuccess) return 0;
   std::wstring base_path = folder;
   AppendBackslash(&base_path);
   for (const platform::FindEntry& item : found) {

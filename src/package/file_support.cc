@@ -78,4 +78,10 @@ bool IsSafeRelativePath(const std::wstring& path) {
   }
 }
 
+bool IsSafeDestination(const std::wstring& dest) {
+  std::wstring folder = dest;
+  while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+  return IsSafeRelativePath(folder);
+}
+
 }  // namespace package

@@ -35,6 +35,11 @@ wchar_t AppendBackslash(std::wstring* path);
 // component).
 bool IsSafeRelativePath(const std::wstring& path);
 
+// A compose file's destination: a relative folder or a macro folder such as
+// "$SYSTEM32\" or "%ProgramFiles%\Common Files\", which end with a backslash
+// by design; without its trailing separators, a safe relative path.
+bool IsSafeDestination(const std::wstring& dest);
+
 }  // namespace package
 
 #endif  // PACKAGE_FILE_SUPPORT_H_

@@ -22,14 +22,6 @@
 namespace package {
 namespace {
 
-// A destination is a relative folder or a macro folder such as "$SYSTEM32\"
-// or "%ProgramFiles%\Common Files\"; those end with a backslash by design.
-bool IsSafeDestination(const std::wstring& dest) {
-  std::wstring folder = dest;
-  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-  return IsSafeRelativePath(folder);
-}
-
 
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   std::wstring path = folder;

@@ -165,6 +165,7 @@ TEST_F(DeedBoxTest, DirectoriesRoundTripAndStayInside) {
   machine_.PutFile(L"C:\\tree\\a.txt", "a");
   machine_.PutFile(L"C:\\tree\\sub\\deeper\\b.txt", "b");
   machine_.PutFile(L"C:\\other\\c.txt", "c");
+  ASSERT_EQ(platform::MakeFolder(L"C:\\tree\\empty"), 0u);  // adds nothing, fails nothing
   DeedBoxPtr box = NewBox();
   ASSERT_EQ(box->Create(L"P", L"C:\\p.dat", L"", 0), 1);
   ASSERT_EQ(box->AddDirectory(L"zrupdatepack", L"C:\\tree"), 1);
@@ -212,6 +213,9 @@ class ComposeFilesTest : public DeedBoxTest {
     ASSERT_EQ(box->AddComFile(L"Kernel", L"", L"", L"Scan.dll", L"C:\\src\\Scan.dll"), 1);
     ASSERT_EQ(box->AddComFile(L"Kernel", L"bin", L"$SYSTEM32", L"Big.dll", L"C:\\src\\Big.yip"),
               1);
+    ASSERT_EQ(box->AddComFile(L"Kernel", L"", L"$SYSTEM32\\drivers\\", L"Flt.sys",
+                              L"C:\\src\\Scan.dll"),
+              1);
   }
   void SetUp() override {
     DeedBoxTest::SetUp();
@@ -224,11 +228,13 @@ class ComposeFilesTest : public DeedBoxTest {
 TEST_F(ComposeFilesTest, ExtractsPlainAndPackedFiles) {
   PutCompose(
       L"Scan.dll=,,0,0,0,1,0,0,0,0,,,0,,10,0\r\n"
-      L"Big.dll=bin,$SYSTEM32,1,0,0,2,0,0,0,0,,,0,,4000,0\r\n");
+      L"Big.dll=bin,$SYSTEM32,1,0,0,2,0,0,0,0,,,0,,4000,0\r\n"
+      L"Flt.sys=,$SYSTEM32\\drivers\\,0,0,0,3,0,0,0,0,,,0,,10,0\r\n");  // a macro folder's "\"
   BuildBox();
   DeedBoxPtr box = NewBox();
   ASSERT_EQ(box->Open(L"C:\\p.dat"), 1);
   ASSERT_EQ(box->ExtractComposeFiles(L"Kernel", L"C:\\work"), 1);
+  EXPECT_EQ(machine_.FileText(L"C:\\work\\$SYSTEM32\\drivers\\Flt.sys"), "scan bytes");
   EXPECT_EQ(machine_.FileText(L"C:\\work\\Scan.dll"), "scan bytes");
   EXPECT_EQ(machine_.FileText(L"C:\\work\\$SYSTEM32\\Big.dll"), std::string(4000, 'B'));
   EXPECT_FALSE(machine_.Exists(L"C:\\work\\$SYSTEM32\\Big.dll.yip"));

@@ -120,9 +120,12 @@ TEST_F(SetupPackageTest, DataSourceCodes) {
   EXPECT_EQ(source.GetComposeFile(entry, &path), 0);
   EXPECT_EQ(path, L"C:\\Prog\\Morvanta\\Temp\\Skinlet_Skin.dll.yip");
   EXPECT_EQ(machine_.FileText(path), "skin");
+  // A unique name carries its destination's folders below Temp, never out of it.
   entry.unique_name = true;
-  entry.sub_dir = L"..";
-  entry.dest = L"\\x";
+  entry.dest = L"$SYSTEM32\\drivers\\";
+  EXPECT_EQ(source.GetComposeFile(entry, &path), 0);
+  EXPECT_EQ(path, L"C:\\Prog\\Morvanta\\Temp\\Skinlet__$SYSTEM32\\drivers\\_Skin.dll.yip");
+  entry.dest = L"\\..\\..\\x";
   EXPECT_EQ(source.GetComposeFile(entry, &path), 0);
   EXPECT_EQ(path, L"");
   source.ReleasePackage();
