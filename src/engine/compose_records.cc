@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "engine/shortcuts.h"
 #include "engine/system_info.h"
+#include "package/file_support.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ void RemoveEmptyFolders(const std::wstring& folder) {
   std::vector<platform::FindEntry> entries;
   if (platform::ListFolder(base, &entries) == 0) {
     for (const platform::FindEntry& entry : entries) {
+      // A junction's target is not the compose's; the link stays too.
+      if ((entry.attributes & platform::kAttrReparsePoint) != 0) continue;
       if ((entry.attributes & platform::kAttrDirectory) != 0) {
         RemoveEmptyFolders(base + L"\\" + entry.name);
       }
@@ -48,8 +51,12 @@ void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_in
   (void)local_install->RemoveCompose(compose.name);
   if (IsLanguageCompose(compose)) (void)local_install->RemoveLangGroups(compose.name);
   // Read before the description goes: its [Version] Path names the folder.
+  // Only a folder of its own below the install folder is swept: a Path of
+  // "\" or "..\" would reach the other composes' folders or the ones above.
   const std::wstring folder = GetComposeInstallDir(compose.name);
-  if (!folder.empty() && !base::EqualsNoCase(folder, GetInstallPath())) {
+  const std::wstring root = GetInstallPath();
+  if (folder.size() > root.size() && base::EqualsNoCase(folder.substr(0, root.size()), root) &&
+      package::IsSafeDestination(folder.substr(root.size()))) {
     RemoveEmptyFolders(folder);
   }
   (void)platform::RemoveFile(compose.installed_ini);

@@ -57,6 +57,14 @@ std::wstring ProductsToInstall(const std::wstring& requested, const std::wstring
   return list;
 }
 
+// A compose name of a request names its description file; one that would
+// lead out of the descriptions' folder is refused with a log line.
+bool IsComposeName(const std::wstring& name) {
+  if (base::IsPlainFileName(config::ComposeKey(name))) return true;
+  base::EngineLogAW(L"error, compose name refused: " + name);
+  return false;
+}
+
 class CUpdateCore final : public IUpdateCore {
  public:
   explicit CUpdateCore(IUpdateView* view) : view_(view) { worker_.view = view; }
@@ -290,6 +298,7 @@ int CUpdateCore::OfflinePacket(const std::wstring& composes) {
   for (const auto& product : installed_products) sources.push_back(product.get());
   const std::wstring installed = worker_.local_install.GetComposeList();
   for (const std::wstring& name : names) {
+    if (!IsComposeName(name)) continue;
     const bool is_installed = ListHas(installed, name);
     composes_.push_back(MakeNamedCompose(
         name, is_installed ? ComposeState::kUpdate : ComposeState::kNew, sources));
@@ -571,6 +580,10 @@ int CUpdateCore::UnInstallProducts(const wchar_t* product) {
 int CUpdateCore::UninstallProduct(const std::wstring& name) {
   At(27);
   base::EngineLogW(L"*********************** UnInstallProducts start List=", name.c_str());
+  if (!base::IsPlainFileName(name)) {  // it names the product's description file
+    base::EngineLogAW(L"error, product name refused: " + name);
+    return kCoreMissingArgument;
+  }
   Product product{std::make_unique<config::ProductRecord>(), std::wstring()};
   if (config::LoadProduct(product.record.get(), GetProductIniPath(name), std::wstring(),
                           GetOsMask()) != 0) {
@@ -643,6 +656,7 @@ int CUpdateCore::UninstallComposes(const std::wstring& names) {
                        name.c_str());
       continue;
     }
+    if (!IsComposeName(name)) continue;
     composes_.push_back(MakeNamedCompose(name, ComposeState::kRemove, sources));
     if (counted++ < kCountedSteps) Step(10);
   }

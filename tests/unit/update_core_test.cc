@@ -563,6 +563,30 @@ TEST_F(UninstallTest, UninstallingComposesSkipsSharedOnes) {
   EXPECT_NE(EngineLogText().find("UnInstallCompose  end"), std::string::npos);
 }
 
+TEST_F(UninstallTest, TheEmptyFolderSweepStaysInsideTheInstallFolder) {
+  // An installed description whose Path leads above the install folder.
+  config::CIniReader description;
+  ASSERT_TRUE(description.LoadFile(At(L"Install\\Compose\\Extra.ini")));
+  description.SetValue(L"Version", L"Path", L"..\\");
+  ASSERT_TRUE(description.SaveFile());
+  const std::wstring above = At(L"..\\Empty");
+  ASSERT_EQ(platform::MakeFolder(above), 0u);
+  ASSERT_EQ(CreateUpdateCore(nullptr)->UnInstallCompose(L"Extra"), kCoreOk);
+  EXPECT_TRUE(machine_.Exists(above));
+  EXPECT_FALSE(machine_.Exists(At(L"Install\\Compose\\Extra.ini")));
+}
+
+TEST_F(UninstallTest, NamesThatLeaveTheDescriptionsFolderAreRefused) {
+  machine_.PutFile(At(L"Install\\x.ini"), "not a description");
+  EXPECT_EQ(CreateUpdateCore(nullptr)->UnInstallProducts(L"..\\x"), kCoreMissingArgument);
+  EXPECT_NE(EngineLogText().find("error, product name refused: ..\\x"), std::string::npos);
+  ASSERT_EQ(CreateUpdateCore(nullptr)->UnInstallCompose(L"..\\..\\Install\\x,Extra"), kCoreOk);
+  EXPECT_NE(EngineLogText().find("error, compose name refused: ..\\..\\Install\\x"),
+            std::string::npos);
+  EXPECT_TRUE(machine_.Exists(At(L"Install\\x.ini")));
+  EXPECT_FALSE(machine_.Exists(At(L"Extra")));
+}
+
 TEST_F(UninstallTest, WithOneProductEveryNamedComposeGoes) {
   ASSERT_EQ(CreateUpdateCore(nullptr)->UnInstallCompose(L"Kernel"), kCoreOk);
   EXPECT_FALSE(machine_.Exists(At(L"Kernel")));
