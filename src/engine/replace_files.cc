@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cwctype>
+#include <set>
+#include <utility>
 
 #include "base/engine_log.h"
 #include "base/format.h"
@@ -71,10 +73,13 @@ void CreateFolders(const std::wstring& folder) {
   }
 }
 
-void RemoveFilePass(FileRecord* record, IUpdateView* view) {
+// `laid_again`: a record of this run installs a file at the same place. The
+// file is then left to the install pass, which frees it; a deletion queued
+// for the restart here would take the new file with it.
+void RemoveFilePass(FileRecord* record, bool laid_again, IUpdateView* view) {
   const std::wstring& target = record->target_path;
   if (view != nullptr) view->ShowFileStatus(target.c_str());
-  if (!target.empty() && platform::PathExists(target)) {
+  if (!laid_again && !target.empty() && platform::PathExists(target)) {
     if (platform::RemoveFile(target) == platform::kErrorSuccess) {
       base::EngineLogW(L"msg , delete file :", target.c_str());
     } else {
@@ -149,17 +154,19 @@ int PlainSource(const FileRecord& record, std::wstring* source) {
 }
 
 int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) {
-  if (base::EqualsNoCase(record->name, kMainProgramName)) {
-    ChooseMainProgramName(record);
-  } else {
-    FreeTarget(record);
-  }
+  // The new file is made ready before the installed one is moved aside: a
+  // damaged or missing source then leaves the installed file in place.
   std::wstring source;
   if (int result = PlainSource(*record, &source); result != 0) return result;
   if (source.empty() || !platform::PathExists(source)) {
     base::EngineLogW(L"error ,Repalce file source file not existing ,file=", source.c_str());
     RestoreMap(*record);
     return kReplaceSourceMissing;
+  }
+  if (base::EqualsNoCase(record->name, kMainProgramName)) {
+    ChooseMainProgramName(record);
+  } else {
+    FreeTarget(record);
   }
   const std::wstring& target = record->target_path;
   CreateFolders(FolderOf(target));
@@ -222,10 +229,17 @@ int ReplaceFiles(InstallWorker* worker, int weight) {
   }
   SortByOrderId(&files, [](const FileRecord& record) { return record.order_id; });
 
+  std::set<std::pair<std::wstring, bool>> laid;
+  for (const FileRecord& record : files) {
+    if (record.state == FileState::kNew || record.state == FileState::kChanged) {
+      laid.insert({base::ToLower(record.target_path), InSystem64(record)});
+    }
+  }
   for (FileRecord& record : files) {
     if (record.state != FileState::kRemove) continue;
     platform::ScopedFsRedirectionOff redirection_off(InSystem64(record));
-    RemoveFilePass(&record, view);
+    const bool laid_again = laid.count({base::ToLower(record.target_path), InSystem64(record)}) != 0;
+    RemoveFilePass(&record, laid_again, view);
   }
   PhaseProgress progress(view, weight, files.size());
   for (FileRecord& record : files) {

@@ -22,9 +22,12 @@ std::string ShortAnsiPath(const std::string& path) {
 bool AddRenameLine(const std::string& line) {
   std::wstring path = platform::GetWindowsFolder() + L"\\wininit.ini";
   std::string content;
-  if (platform::ReadWholeFile(path, &content) != platform::kErrorSuccess) {
+  const uint32_t error = platform::ReadWholeFile(path, &content);
+  if (error == platform::kErrorFileNotFound) {
     return platform::WriteWholeFile(path, kRenameSection + line) == platform::kErrorSuccess;
   }
+  // A file that is there but unreadable holds other programs' renames.
+  if (error != platform::kErrorSuccess) return false;
   std::string merged;
   if (!base::MergeWininitLine(content, line, &merged)) return false;
   return platform::WriteWholeFile(path, merged) == platform::kErrorSuccess;

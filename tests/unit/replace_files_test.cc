@@ -220,6 +220,9 @@ TEST_F(ReplaceFilesTest, AMissingSourceEndsWith106AndRestoresTheMap) {
 
   EXPECT_EQ(ReplaceFiles(&worker_, 300), kReplaceSourceMissing);
   EXPECT_EQ(Mapped(L"a.dll"), L"a.dll");
+  // Nothing was moved aside for a file that could not come.
+  EXPECT_EQ(machine_.FileText(kBin + L"a.dll"), "old");
+  EXPECT_TRUE(machine_.pending_moves.empty());
   EXPECT_NE(EngineLogText().find("error ,Repalce file source file not existing ,file="),
             std::string::npos);
 }
@@ -279,6 +282,21 @@ TEST_F(ReplaceFilesTest, RemovalDeletesOrSchedulesAndForgetsTheMap) {
   std::string log = EngineLogText();
   EXPECT_NE(log.find("msg , delete file :"), std::string::npos);
   EXPECT_NE(log.find("msg , ZRRestartDeleteFile file :"), std::string::npos);
+}
+
+TEST_F(ReplaceFilesTest, AFileRemovedAndLaidAgainAtTheSamePlaceSurvivesTheRestart) {
+  // A running program that moved to another compose: the old record removes
+  // it, the new one lays it again. No deletion may be queued for its path.
+  Add(L"Mon.exe", FileState::kRemove, "", 5);
+  FileRecord& laid = Add(L"Mon.exe", FileState::kNew, "new", 10);
+  machine_.PutFile(laid.target_path, "old");
+  machine_.module_path = laid.target_path;
+
+  ASSERT_EQ(ReplaceFiles(&worker_, 300), 0);
+  EXPECT_EQ(machine_.FileText(kBin + L"Mon.exe"), "new");
+  for (const auto& move : machine_.pending_moves) {
+    EXPECT_FALSE(move.to.empty() && move.from == kBin + L"Mon.exe");
+  }
 }
 
 TEST_F(ReplaceFilesTest, ALockedRemovedFileOnTheWindows95FamilyGoesToWininit) {
