@@ -395,7 +395,9 @@ int CUpdateCore::LoadComposeDescription(PlannedCompose* compose) {
     record.new_ini = record.installed_ini;
     record.uses_installed = true;
   } else {
-    record.new_ini = MakeTempFilePath(record.name + L".ini");
+    // Temp\Compose\, apart from the product descriptions in Temp\: a product
+    // may share its name with one of its composes.
+    record.new_ini = GetComposeIniPath(record.name, PathKind::kTemp);
     record.uses_installed = false;
     const int result = data_source_.GetComposeIni(record.name.c_str(), record.new_ini.c_str());
     if (result != 0) {

@@ -239,6 +239,22 @@ TEST_F(UpdateCoreTest, FirstInstallLaysEveryFileAndRecordsTheState) {
   EXPECT_EQ(view_.file_actions.size(), 3u);
 }
 
+TEST_F(UpdateCoreTest, AProductMayShareItsNameWithOneOfItsComposes) {
+  ProductSource same(&machine_, L"C:\\src3");
+  same.Product(L"Kernel", {L"Kernel"});
+  same.Compose(L"Kernel", L"Kernel", Line(L"core.dll", L"", 0, 10));
+  same.File(L"Kernel", L"core.dll", "core");
+  ASSERT_EQ(Install(same.Build(L"C:\\pkg\\same.dat")), kCoreOk);
+  config::CIniReader product;
+  ASSERT_TRUE(product.LoadFile(At(L"Install\\Product\\Kernel.ini")));
+  EXPECT_EQ(product.GetValue(L"HaveCompose", L"all"), L"Kernel");
+  config::CIniReader compose;
+  ASSERT_TRUE(compose.LoadFile(At(L"Install\\Compose\\Kernel.ini")));
+  EXPECT_EQ(compose.GetValue(L"Version", L"Path"), L"Kernel");
+  EXPECT_EQ(compose.GetValue(L"Version", L"CurVersion"), L"1");
+  EXPECT_EQ(machine_.FileText(At(L"Kernel\\core.dll")), "core");
+}
+
 // Links come from the product description the install commits; on a first
 // install there was none before.
 TEST_F(UpdateCoreTest, FirstInstallMakesTheLinksOfTheCommittedDescription) {
