@@ -87,8 +87,16 @@ bool CSetupApp::PreFlight(const std::wstring& command_tail) {
   run_mode_ = ParseCommandLine(command_tail, &argument_);
 
   std::wstring temp = platform::GetTempFolder();
+  if (!temp.empty() && temp.back() != L'\\') temp += L'\\';
+  // The work folder is deleted with everything in it; a path cut to fit
+  // could name Temp itself or a folder above it.
+  const std::wstring work_folder = temp + L"MORVANTA\\";
+  if (temp.empty() || work_folder.size() > kMaxPath - 1) {
+    base::WriteSetupLog(nullptr, L"No work folder under the temp folder \"%ls\"", temp.c_str());
+    return false;
+  }
   (void)platform::MakeFolder(temp);
-  work_folder_ = base::CutTo(temp + L"MORVANTA" + L"\\", kMaxPath - 1);
+  work_folder_ = work_folder;
   own_path_ = platform::GetModulePath();
   package_attached_ = stages_->FindAttachedPackage(own_path_);
   base::WriteSetupLog(nullptr, L"Enable Protect, %d", stages_->QueryProtectState());
@@ -189,7 +197,6 @@ int CSetupApp::ExitInstance() {
   // The new process does the run and ends it.
   if (restarted_itself_) return kExitSuccess;
   stages_->DeletePages();
-  mutex_.ReleaseAndClose();
   hook_.Remove();
   stages_->FreeProtectionModule();
   // The open container holds zrbigpack.dat, which would stay behind.
@@ -201,6 +208,9 @@ int CSetupApp::ExitInstance() {
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     DeleteFolderTree(folder);
   }
+  // Held until the work folder is gone: a setup started now would unpack
+  // into the same folder while this one still deletes it.
+  mutex_.ReleaseAndClose();
   base::WriteSetupLog(nullptr, L"Type %d Status %d,%d", static_cast<int>(run_mode_),
                       static_cast<int>(exit_status_), result_code_);
   RunExitAction();

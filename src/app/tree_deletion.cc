@@ -20,7 +20,14 @@ uint32_t ScheduleRemovalAtRestart(const std::wstring& path, bool is_folder) {
 }
 
 void DeleteFolderTree(const std::wstring& folder, const std::wstring& keep_name) {
-  if (platform::GetAttributes(folder) == platform::kInvalidAttributes) return;
+  const uint32_t attributes = platform::GetAttributes(folder);
+  if (attributes == platform::kInvalidAttributes) return;
+  if (attributes & platform::kAttrReparsePoint) {
+    // A junction or link planted in the work folder: it goes, what it leads
+    // to stays.
+    (void)platform::RemoveFolder(folder);
+    return;
+  }
   std::vector<platform::FindEntry> entries;
   (void)platform::ListFolder(folder, &entries);
 

@@ -16,7 +16,8 @@ uint32_t ScheduleRemovalAtRestart(const std::wstring& path, bool is_folder);
 // Deletes `folder` (no trailing "\") with everything in it. A sub-folder
 // named `keep_name` (compared without case) is left alone, and so then is
 // `folder` itself. Every file gets its restart entry even when it is deleted
-// at once. A folder that does not exist is left alone.
+// at once. A folder that does not exist is left alone. A junction or link is
+// removed itself, never followed.
 void DeleteFolderTree(const std::wstring& folder, const std::wstring& keep_name = L"");
 
 }  // namespace app

@@ -28,7 +28,8 @@ std::wstring ExecuteLogLine(const std::wstring& parameters, const std::wstring& 
     line = order_id != 0 ? base::FormatW(L"execute : OrderID=%06d %ls ", order_id, program.c_str())
                          : base::FormatW(L"execute : %ls ", program.c_str());
   }
-  return base::CutTo(line, kLogLineChars);
+  // Room is kept for the outcome, which a long command line would push out.
+  return base::CutTo(line, kLogLineChars - 9);
 }
 
 bool ExecuteProgram(const std::wstring& parameters, const std::wstring& program, bool wait,

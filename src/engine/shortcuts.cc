@@ -63,23 +63,31 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
 
 // Reads a desktop.ini into `ini`. The shell also accepts ANSI ones, written by
 // other programs; their text is taken in the system code page so that a later
-// save, in UTF-16, keeps what they hold. A missing file gives an empty document.
-void LoadDesktopIni(const std::wstring& path, config::CIniReader* ini) {
+// save, in UTF-16, keeps what they hold. A missing file gives an empty
+// document; one that is there but cannot be read (held by another program)
+// gives false, and must not be saved over: it holds other products' entries.
+bool LoadDesktopIni(const std::wstring& path, config::CIniReader* ini) {
   std::string bytes;
-  if (platform::ReadWholeFile(path, &bytes) != platform::kErrorSuccess) return;
+  const uint32_t error = platform::ReadWholeFile(path, &bytes);
+  if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) return true;
+  if (error != platform::kErrorSuccess) {
+    base::EngineLogAW(L"error, desktop.ini cannot be read: " + path, error);
+    return false;
+  }
   if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
       static_cast<uint8_t>(bytes[1]) == 0xFE) {
     ini->Parse(bytes);
-    return;
+    return true;
   }
   std::string utf16 = "\xFF\xFE";
   config::AppendUtf16Le(platform::AnsiToWide(bytes), &utf16);
   ini->Parse(utf16);
+  return true;
 }
 
 std::wstring MapTitle(const std::wstring& menu, const std::wstring& key) {
   config::CIniReader map;
-  LoadDesktopIni(menu + kDesktopIni, &map);
+  (void)LoadDesktopIni(menu + kDesktopIni, &map);
   return map.GetValue(kMapSection, key);
 }
 
@@ -90,9 +98,14 @@ bool SaveDesktopIni(const config::CIniReader& ini, const std::wstring& path) {
   return true;
 }
 
-// Deletes a folder; when it is not empty, everything in it first.
+// Deletes a folder; when it is not empty, everything in it first. A junction
+// or link is removed itself: what it leads to is not the product's.
 void RemoveTree(const std::wstring& folder) {
   if (platform::RemoveFolder(folder) == platform::kErrorSuccess) return;
+  const uint32_t attributes = platform::GetAttributes(folder);
+  if (attributes == platform::kInvalidAttributes || (attributes & platform::kAttrReparsePoint)) {
+    return;
+  }
   std::vector<platform::FindEntry> entries;
   if (platform::ListFolder(folder, &entries) != platform::kErrorSuccess) return;
   for (const platform::FindEntry& entry : entries) {
@@ -127,6 +140,7 @@ void RemoveLinksIn(const std::wstring& folder, const std::string& key, platform:
   if (platform::ListFolder(folder, &entries) != platform::kErrorSuccess) return;
   for (const platform::FindEntry& entry : entries) {
     const std::wstring path = Join(folder, entry.name);
+    if (entry.attributes & platform::kAttrReparsePoint) continue;  // leads out of the menu
     if (entry.attributes & platform::kAttrDirectory) {
       RemoveLinksIn(path, key, link);
     } else if (EndsWithLnk(entry.name) && link->Load(path) >= 0 &&
@@ -291,13 +305,14 @@ bool CreateShortcutFolder(const std::wstring& key, const std::wstring& icon,
   if (!icon.empty()) {
     const bool absolute = icon.size() >= 2 && (icon[1] == L':' || icon.compare(0, 2, L"\\\\") == 0);
     config::CIniReader folder_ini;
-    LoadDesktopIni(folder + kDesktopIni, &folder_ini);
-    folder_ini.SetValue(L".ShellClassInfo", L"IconFile", absolute ? icon : GetInstallPath(icon));
-    folder_ini.SetValue(L".ShellClassInfo", L"IconIndex", L"0");
-    (void)SaveDesktopIni(folder_ini, folder + kDesktopIni);
+    if (LoadDesktopIni(folder + kDesktopIni, &folder_ini)) {
+      folder_ini.SetValue(L".ShellClassInfo", L"IconFile", absolute ? icon : GetInstallPath(icon));
+      folder_ini.SetValue(L".ShellClassInfo", L"IconIndex", L"0");
+      (void)SaveDesktopIni(folder_ini, folder + kDesktopIni);
+    }
   }
   config::CIniReader map;
-  LoadDesktopIni(menu + kDesktopIni, &map);
+  if (!LoadDesktopIni(menu + kDesktopIni, &map)) return false;
   map.SetValue(kMapSection, key, title);
   return SaveDesktopIni(map, menu + kDesktopIni);
 }
@@ -311,7 +326,7 @@ bool RemoveShortcutFolder(const std::wstring& title, const std::wstring& key) {
   }
   if (base::IsPlainFileName(title)) RemoveTree(Join(menu, title));
   config::CIniReader map;
-  LoadDesktopIni(menu + kDesktopIni, &map);
+  if (!LoadDesktopIni(menu + kDesktopIni, &map)) return true;
   const std::wstring mapped = map.GetValue(kMapSection, key);
   if (mapped.empty()) return true;
   if (base::IsPlainFileName(mapped)) RemoveTree(Join(menu, mapped));

@@ -38,8 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{L"", 7, L"execute : OrderID=000007 C:\\P\\Mon.exe "},
                       LineCase{L"", 0, L"execute : C:\\P\\Mon.exe "}));
 
-TEST(ExecuteLogLineTest, CutTo1023Characters) {
-  EXPECT_EQ(ExecuteLogLine(std::wstring(2000, L'p'), L"C:\\a.exe", 0).size(), 1023u);
+TEST(ExecuteLogLineTest, ALongLineKeepsRoomForTheOutcome) {
+  const std::wstring line = ExecuteLogLine(std::wstring(2000, L'p'), L"C:\\a.exe", 0);
+  EXPECT_EQ((line + L"  success").size(), 1023u);
 }
 
 class ExecuteProgramTest : public EngineTest {

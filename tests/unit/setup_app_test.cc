@@ -1,6 +1,7 @@
 #include "app/setup_app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -425,6 +426,31 @@ TEST_F(ExitActionTest, WorkFolderIsDeletedAtExit) {
   (void)setup.ExitInstance();
   EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\MORVANTA"));
   EXPECT_TRUE(machine_.Exists(L"C:\\tmp"));
+}
+
+TEST_F(ExitActionTest, AJunctionInTheWorkFolderGoesButNotWhatItLeadsTo) {
+  CSetupApp setup(&stages_);
+  (void)setup.InitInstance(L"");
+  machine_.PutFile(L"D:\\Mine\\keep.txt", "x");
+  machine_.PutFile(L"C:\\tmp\\MORVANTA\\lang\\en.ini", "x");
+  ASSERT_EQ(symlink(machine_.HostPath(L"D:\\Mine").c_str(),
+                    machine_.HostPath(L"C:\\tmp\\MORVANTA\\lang\\link").c_str()),
+            0);
+  (void)setup.ExitInstance();
+  EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\MORVANTA"));
+  EXPECT_TRUE(machine_.Exists(L"D:\\Mine\\keep.txt"));
+}
+
+TEST_F(ExitActionTest, ATempPathTooLongForTheWorkFolderEndsTheRun) {
+  // Cut to fit, the work folder would have been Temp itself.
+  machine_.temp_folder = L"C:\\" + std::wstring(255, L't') + L"\\";
+  machine_.PutFile(machine_.temp_folder + L"other.txt", "x");
+  CSetupApp setup(&stages_);
+  EXPECT_FALSE(setup.InitInstance(L""));
+  EXPECT_EQ(setup.work_folder(), L"");
+  (void)setup.ExitInstance();
+  EXPECT_TRUE(machine_.Exists(machine_.temp_folder + L"other.txt"));
+  EXPECT_TRUE(machine_.mutexes_held.empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "engine/shortcuts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "base/text.h"
 #include "config/ini_reader.h"
 #include "engine_test_util.h"
 #include "platform/com.h"
@@ -212,6 +214,28 @@ TEST_F(ShortcutsTest, RemovalFindsLinksByKeyEverywhereBelowTheMenu) {
   EXPECT_FALSE(platform::PathExists(std::wstring(kMenu) + L"\\Morvanta Antivirus"));
   EXPECT_EQ(MenuMap(L"main"), L"");
   EXPECT_TRUE(platform::IsFolder(kMenu));
+}
+
+TEST_F(ShortcutsTest, RemovalNeverFollowsAJunctionOutOfTheMenu) {
+  ASSERT_TRUE(CreateProductShortcuts(Product(kProduct)));
+  const std::wstring mine = L"C:\\Mine";
+  testing::MakeFolders(mine + L"\\");
+  ASSERT_TRUE(CreateShortcut(kAppPath, L"", L"APP", mine + L"\\Mine.lnk"));
+  ASSERT_EQ(symlink(machine_.HostPath(mine).c_str(),
+                    machine_.HostPath(std::wstring(kMenu) + L"\\Linked").c_str()),
+            0);
+  RemoveProductShortcuts(Product(kProduct));
+  EXPECT_TRUE(platform::PathExists(mine + L"\\Mine.lnk"));
+  EXPECT_FALSE(platform::PathExists(std::wstring(kMenu) + L"\\Morvanta Antivirus"));
+}
+
+TEST_F(ShortcutsTest, AMenuDesktopIniThatCannotBeReadIsNotSavedOver) {
+  const std::wstring map = std::wstring(kMenu) + L"\\desktop.ini";
+  machine_.PutFile(map, IniFile(L"[NameTitleMap]\r\nother=Other Product\r\n"));
+  machine_.locked_files.insert(base::ToLower(map));
+  EXPECT_FALSE(CreateProductShortcuts(Product(kProduct)));
+  machine_.locked_files.clear();
+  EXPECT_EQ(MenuMap(L"other"), L"Other Product");
 }
 
 TEST_F(ShortcutsTest, RemovalInAnotherLanguageFindsTheFolderThroughTheMap) {
