@@ -5,6 +5,7 @@
 #include "engine/install_worker.h"
 #include "engine/paths.h"
 #include "platform/library.h"
+#include "platform/foreign_call.h"
 #include "platform/system.h"
 
 namespace engine {
@@ -37,7 +38,8 @@ void CallOne(const config::ComposeRecord& compose, const std::wstring& library,
         path.c_str(), export_name.c_str()));
     return;
   }
-  int restart = function();
+  int restart = 0;
+  platform::CallForeign([&] { restart = function(); });
   base::EngineLogAW(
       base::FormatW(L"msg , uninstall compose dll call %ls ok,restart=%d ", path.c_str(), restart));
   if (restart != 0) SetNeedRestart(true);

@@ -10,6 +10,7 @@
 #include "engine/option_module.h"
 #include "engine/safe_process.h"
 #include "platform/registry.h"
+#include "platform/foreign_call.h"
 
 namespace engine {
 
@@ -50,7 +51,10 @@ bool RetryOne(const COptionModule& module, const std::wstring& data) {
   ClsidFromString(items[0], &parent);
   ClsidFromString(items[1], &page);
   try {
-    return module.insert_module()(parent, page, items[2].c_str(), items[3].c_str()) != 0;
+    int answer = 0;
+    platform::CallForeign(
+        [&] { answer = module.insert_module()(parent, page, items[2].c_str(), items[3].c_str()); });
+    return answer != 0;
   } catch (...) {
     base::EngineLog("catch error, call RefreshOptionPlugin ");
     return false;
@@ -64,7 +68,7 @@ void RemovePage(const COptionModule& module, const config::OptionPluginSlot& slo
     base::EngineLog("optModule.RemoveModule==NULL");
     return;
   }
-  module.remove_module()(page, 1);
+  platform::CallForeign([&] { module.remove_module()(page, 1); });
 }
 
 void InsertPage(const COptionModule& module, const FileRecord& record,
@@ -75,7 +79,11 @@ void InsertPage(const COptionModule& module, const FileRecord& record,
     base::EngineLogAW(line + L" error! optModule.InsertModule==NULL");
     return;
   }
-  bool ok = module.insert_module()(parent, page, record.name.c_str(), record.compose.c_str()) != 0;
+  int answer = 0;
+  platform::CallForeign([&] {
+    answer = module.insert_module()(parent, page, record.name.c_str(), record.compose.c_str());
+  });
+  bool ok = answer != 0;
   base::EngineLogAW((ok ? L"call OK ," : L"call Error ,") + line);
 }
 
@@ -89,7 +97,9 @@ void RecordAll(const InstallWorker& worker) {
 void SaveHostTree(const COptionModule& module) {
   AddSafeProcess(kSafeProcessOptions);
   try {
-    if (module.save_to_xml()() == 0) base::EngineLog("error, call SaveToXml .");
+    int saved = 0;
+    platform::CallForeign([&] { saved = module.save_to_xml()(); });
+    if (saved == 0) base::EngineLog("error, call SaveToXml .");
   } catch (...) {
     base::EngineLog("catch error, call SaveToXML catch some error ");
   }
@@ -163,7 +173,7 @@ bool RetryPluginErrors() {
   }
   if (module.save_to_xml() != nullptr) {
     try {
-      module.save_to_xml()();
+      platform::CallForeign([&] { module.save_to_xml()(); });
     } catch (...) {
       base::EngineLog("catch error, call SaveToXML catch some error ");
     }

@@ -17,6 +17,7 @@
 #include "engine/run_entries.h"
 #include "engine/system_info.h"
 #include "platform/files.h"
+#include "platform/foreign_call.h"
 #include "platform/library.h"
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -351,7 +352,8 @@ bool InProcRegister(const std::wstring& path, bool reg, int order_id) {
                     error);
   } else if (auto server = library.GetFunction<int32_t (*)()>(entry_point)) {
     try {
-      int32_t result = server();
+      int32_t result = 0;
+      platform::CallForeign([&] { result = server(); });
       done = result == 0;
       if (!done) {
         base::EngineLog(base::FormatA("error ,%s OrderID=%06u file %s hr=%u error!", entry_point,

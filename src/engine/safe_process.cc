@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "engine/paths.h"
 #include "platform/com_objects.h"
+#include "platform/foreign_call.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/system.h"
@@ -118,7 +119,11 @@ bool AddSafeProcess(int kind) {
   if (g_accepted) return true;
   const uint32_t process_id = platform::CurrentProcessId();
   try {
-    g_accepted = AddThroughLibrary(kind, process_id) || AddThroughService(kind, process_id);
+    bool accepted = false;
+    platform::CallForeign([&] {
+      accepted = AddThroughLibrary(kind, process_id) || AddThroughService(kind, process_id);
+    });
+    g_accepted = accepted;
   } catch (...) {
     g_accepted = false;  // a throwing guard counts as a refusal
   }

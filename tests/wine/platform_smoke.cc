@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/foreign_call.h"
 #include "platform/notify_icon.h"
 #include "platform/power.h"
 #include "platform/registry.h"
@@ -257,7 +259,38 @@ void Notify() {
 
 }  // namespace
 
+// True when CallForeign turned the call's fault into ForeignFault.
+bool FaultCaught(const std::function<void()>& call) {
+  try {
+    platform::CallForeign(call);
+  } catch (const platform::ForeignFault&) {
+    return true;
+  }
+  return false;
+}
+
+void ForeignCalls() {
+  volatile int* nowhere = nullptr;
+  Check(FaultCaught([&] { *nowhere = 1; }), "an access violation comes back as ForeignFault");
+  Check(FaultCaught([&] { *nowhere = 2; }), "and a second one too");
+  Check(FaultCaught([] { RaiseException(0xE06D7363, 0, 0, nullptr); }),
+        "a foreign C++ exception comes back as ForeignFault");
+  int ran = 0;
+  Check(!FaultCaught([&] { ++ran; }) && ran == 1, "a call that ends well just runs");
+  bool own = false;
+  try {
+    platform::CallForeign([] { throw 7; });
+  } catch (int) {
+    own = true;
+  }
+  Check(own, "an exception of our own passes through");
+  Check(FaultCaught([&] { *nowhere = 4; }), "and leaves the guard working");
+  Check(FaultCaught([&] { platform::CallForeign([&] { *nowhere = 3; }); }),
+        "a nested call's fault is caught by the inner guard");
+}
+
 int main() {
+  ForeignCalls();
   Files();
   Registry();
   Sync();
