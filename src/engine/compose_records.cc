@@ -71,6 +71,11 @@ void CommitComposeDescriptions(const ComposeList& composes) {
       (void)platform::RemoveFile(record.new_ini);
     }
   }
+  RemoveComposeScratchFolder();
+}
+
+void RemoveComposeScratchFolder() {
+  (void)platform::RemoveFolder(GetInstallPath(L"Temp\\Compose"));  // only once it is empty
 }
 
 void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {

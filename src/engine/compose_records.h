@@ -38,7 +38,11 @@ void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_in
 
 // For every compose not being removed: copies NewIni over InstalledIni and,
 // when that worked and NewIni is not the installed description, deletes NewIni.
+// Then RemoveComposeScratchFolder.
 void CommitComposeDescriptions(const ComposeList& composes);
+// Removes <root>Temp\Compose\, where new compose descriptions are obtained,
+// once it is empty.
+void RemoveComposeScratchFolder();
 
 // Records the composes of an install: a removed one loses its shortcuts and
 // is forgotten (ForgetCompose); a new or not yet installed one of Type 1 is

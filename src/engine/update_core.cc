@@ -514,6 +514,7 @@ void CUpdateCore::DiscardScratch() {
     (void)platform::RemoveFile(product.obtained_ini);
     product.obtained_ini.clear();
   }
+  RemoveComposeScratchFolder();
 }
 
 // Hands the file list to the worker, calls the uninstall entry points of the

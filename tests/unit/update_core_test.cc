@@ -230,6 +230,7 @@ TEST_F(UpdateCoreTest, FirstInstallLaysEveryFileAndRecordsTheState) {
   EXPECT_EQ(update.GetValue(L"Update", L"Composes"), L"Extra");
   // No scratch copy is left behind.
   EXPECT_EQ(Snapshot(At(L"Temp")), "");
+  EXPECT_FALSE(machine_.Exists(At(L"Temp\\Compose")));
 
   EXPECT_EQ(view_.begins, 1);
   EXPECT_EQ(view_.ends, 1);
@@ -449,6 +450,7 @@ TEST_F(UpdateCoreTest, ADamagedFirstInstallLeavesNoRecord) {
   EXPECT_EQ(Install(package), kCoreDamagedFile);
   EXPECT_EQ(Snapshot(At(L"Install")), "");
   EXPECT_EQ(Snapshot(At(L"Temp")), "");
+  EXPECT_FALSE(machine_.Exists(At(L"Temp\\Compose")));
   EXPECT_FALSE(machine_.Exists(At(L"Kernel\\core.dll")));
 }
 
