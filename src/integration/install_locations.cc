@@ -12,6 +12,7 @@
 #include "integration/folder_tree.h"
 #include "integration/product_setup.h"
 #include "platform/drives.h"
+#include "platform/foreign_call.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -218,10 +219,19 @@ bool ExportConsumerSettings() {
   if (host.Load(engine::GetOptionHostPath()) != platform::kErrorSuccess) return false;
   auto export_settings = host.GetFunction<ConsumerSettingFunction>("ExportConsumerSetting");
   if (export_settings == nullptr) return false;
-  const uint32_t size = export_settings(nullptr, 0);
+  uint32_t size = 0;
+  if (!platform::RunForeign([&] { size = export_settings(nullptr, 0); })) {
+    base::WriteSetupLog(nullptr, L"catch error, call ExportConsumerSetting");
+    return false;
+  }
   if (size == 0 || size > kMaxConsumerSettingsBytes) return false;
   std::string settings(size, '\0');
-  const uint32_t filled = export_settings(reinterpret_cast<uint8_t*>(settings.data()), size);
+  uint8_t* const buffer = reinterpret_cast<uint8_t*>(settings.data());
+  uint32_t filled = 0;
+  if (!platform::RunForeign([&] { filled = export_settings(buffer, size); })) {
+    base::WriteSetupLog(nullptr, L"catch error, call ExportConsumerSetting");
+    return false;
+  }
   if (filled == 0 || filled > size) return false;
   settings.resize(filled);
   const std::wstring folder = GetDataFolders().all_users;

@@ -10,6 +10,7 @@
 #include "engine/local_install.h"
 #include "engine/safe_process.h"
 #include "platform/device.h"
+#include "platform/foreign_call.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -95,8 +96,10 @@ int JoinTrustBase() {
   if (LoadComposeLibrary(L"ZRTrust", L"ZRTrust.dll", &trust_base)) {
     auto register_program =
         reinterpret_cast<TrustRegisterFunction>(trust_base.GetProcByOrdinal(kTrustRegisterOrdinal));
-    if (register_program != nullptr) {
-      (void)register_program(platform::GetModulePath().c_str(), -1);
+    const std::wstring own_path = platform::GetModulePath();
+    if (register_program != nullptr &&
+        !platform::RunForeign([&] { (void)register_program(own_path.c_str(), -1); })) {
+      base::WriteSetupLog(nullptr, L"catch error, call ZRTrust.dll");
     }
   }
   static platform::Device monitor_device;
@@ -110,7 +113,13 @@ int ProtectControl(int flags) {
   if (!LoadComposeLibrary(L"AntiVirus", L"Wardlet.dll", &protection)) return 1;
   auto control =
       reinterpret_cast<ProtectControlFunction>(protection.GetProcByOrdinal(kProtectControlOrdinal));
-  return control == nullptr ? 1 : control(flags);
+  if (control == nullptr) return 1;
+  int answer = 1;
+  if (!platform::RunForeign([&] { answer = control(flags); })) {
+    base::WriteSetupLog(nullptr, L"catch error, call Wardlet.dll");
+    return 1;  // as without the library
+  }
+  return answer;
 }
 
 void OfferDownSite(const ProductSetup& product) {

@@ -24,6 +24,7 @@
 #include "integration/user_data.h"
 #include "package/file_support.h"
 #include "platform/com.h"
+#include "platform/foreign_call.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -415,7 +416,10 @@ void ProductRuns::RunInstallOptions(const std::vector<OptionRecord>& options) {
       if (library.Load(path) != platform::kErrorSuccess) continue;
       std::string export_name = base::WideToUtf8(option.function);
       auto function = library.GetFunction<OptionFunction>(export_name.c_str());
-      if (function != nullptr) function(option.checked != 0 ? 1 : 0);
+      const int state = option.checked != 0 ? 1 : 0;
+      if (function != nullptr && !platform::RunForeign([&] { function(state); })) {
+        base::WriteSetupLog(nullptr, L"catch error, call %ls", option.function.c_str());
+      }
       base::WriteSetupLog(nullptr, L"Option %ls %ls %d", path.c_str(), option.function.c_str(),
                           option.checked);
       continue;

@@ -13,6 +13,7 @@
 #include "engine/update_core.h"
 #include "integration/folder_tree.h"
 #include "platform/com.h"
+#include "platform/foreign_call.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -132,7 +133,11 @@ bool SetUserLevel(const ProductSetup& product) {
   base::WriteSetupLog(nullptr, L"SetUserLevel...");
   auto set_level = library.GetFunction<engine::SetUserLevelFunction>("SetUserLevel");
   if (set_level == nullptr) return false;
-  set_level(config::ParseIniInt(Value(product, L"UserLevel", L"SetLevel")));
+  const int level = config::ParseIniInt(Value(product, L"UserLevel", L"SetLevel"));
+  if (!platform::RunForeign([&] { set_level(level); })) {
+    base::WriteSetupLog(nullptr, L"catch error, call SetUserLevel");
+    return false;
+  }
   return true;
 }
 

@@ -23,6 +23,8 @@ class ForeignFault : public std::exception {
 // `call` should do no more than the foreign call itself. On the simulated
 // machine the call just runs (a fake library throws to act a fault).
 void CallForeign(const std::function<void()>& call);
+// The same, answering false when the call faulted instead of throwing.
+[[nodiscard]] bool RunForeign(const std::function<void()>& call);
 
 }  // namespace platform
 

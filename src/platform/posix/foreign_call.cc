@@ -4,4 +4,9 @@ namespace platform {
 
 void CallForeign(const std::function<void()>& call) { call(); }
 
+bool RunForeign(const std::function<void()>& call) {
+  call();
+  return true;
+}
+
 }  // namespace platform

@@ -66,7 +66,7 @@ EXCEPTION_DISPOSITION NTAPI OnForeignException(EXCEPTION_RECORD* record, void* f
 
 // False when the call faulted. The C++ exception for it is thrown by the
 // caller: thrown from the frame the fault resumed in, it ended the process.
-__attribute__((noinline)) bool RunForeign(const std::function<void()>& call) {
+__attribute__((noinline)) bool GuardedRun(const std::function<void()>& call) {
   GuardFrame guard;
   guard.registration.Next = ChainHead();
   guard.registration.Handler = OnForeignException;
@@ -90,7 +90,7 @@ __attribute__((noinline)) bool RunForeign(const std::function<void()>& call) {
 
 namespace {
 
-bool RunForeign(const std::function<void()>& call) {
+bool GuardedRun(const std::function<void()>& call) {
   call();
   return true;
 }
@@ -100,7 +100,9 @@ bool RunForeign(const std::function<void()>& call) {
 #endif
 
 void CallForeign(const std::function<void()>& call) {
-  if (!RunForeign(call)) throw ForeignFault();
+  if (!GuardedRun(call)) throw ForeignFault();
 }
+
+bool RunForeign(const std::function<void()>& call) { return GuardedRun(call); }
 
 }  // namespace platform
