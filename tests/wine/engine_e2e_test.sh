@@ -173,8 +173,10 @@ check "both products are recorded" \
   [ "$(ini_value "$root/Install/install.ini" ProductList)" = "zr2008_mul,zr2008_lite" ]
 
 # --- 6. uninstalling the first product keeps the shared composes ---
-enginectl uninstall-products zr2008_mul
+# ZrDriver's uninstall export faults this time, as a broken library would.
+MORVANTA_STANDIN_FAULT=ZrDriver.dll enginectl uninstall-products zr2008_mul
 check "the uninstall succeeds" [ "$(last_result)" = "result 0" ]
+check "the fault in ZrDriver's export is logged" grep -q "catch error UninstallDll" "$out/$runs.log"
 for compose in Kernel Skinlet; do
   check "the shared compose $compose is kept and logged" \
     grep -q "msg, compose have other product use, so can not delete composename=$compose" "$out/$runs.log"
@@ -184,8 +186,7 @@ check "ZrAgent stays registered" key_exists "$agent_key"
 check "the Scanner files are gone" [ ! -e "$root/Scanner" ]
 check "the Lang files are gone" [ ! -e "$root/Lang" ]
 check "the COM server is unregistered" no_key "$com_key"
-check "ZrDriver's uninstall export ran" wait_journal "ZrDriver.dll uninstall"
-check "its restart request is reported" grep -qx "operation result 0 restart 1" "$out/$runs.txt"
+check "ZrDriver's uninstall export ran and faulted" wait_journal "ZrDriver.dll faulting"
 check "only the second product is recorded" \
   [ "$(ini_value "$root/Install/install.ini" ProductList)" = zr2008_lite ]
 check "only the shared composes are recorded" \

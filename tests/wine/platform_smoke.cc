@@ -270,9 +270,11 @@ bool FaultCaught(const std::function<void()>& call) {
 }
 
 void ForeignCalls() {
-  volatile int* nowhere = nullptr;
+  // A page nobody may touch, so that each write is a real access violation.
+  int* volatile nowhere = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_NOACCESS));
   Check(FaultCaught([&] { *nowhere = 1; }), "an access violation comes back as ForeignFault");
   Check(FaultCaught([&] { *nowhere = 2; }), "and a second one too");
+  Check(FaultCaught([] { __builtin_trap(); }), "an illegal instruction comes back as ForeignFault");
   Check(FaultCaught([] { RaiseException(0xE06D7363, 0, 0, nullptr); }),
         "a foreign C++ exception comes back as ForeignFault");
   int ran = 0;
