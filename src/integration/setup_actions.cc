@@ -101,7 +101,9 @@ bool RunProgram(const std::wstring& path, const std::wstring& arguments, bool wa
   std::wstring command_line = L"\"" + path + L"\"";
   if (!arguments.empty()) command_line += L" " + arguments;
   platform::Process process;
-  if (process.Start(path, command_line, true) != platform::kErrorSuccess) return false;
+  // No application name: Windows then takes the program from the command
+  // line and adds ".exe" to a name without an extension.
+  if (process.Start(std::wstring(), command_line, true) != platform::kErrorSuccess) return false;
   if (wait) (void)process.Wait(kWaitInfinite);
   return true;
 }

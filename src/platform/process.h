@@ -20,7 +20,8 @@ class Process {
 
   // CreateProcessW(application, command_line, no security attributes, no
   // handle inheritance, creation flags 0, the default environment and
-  // folder). With `show` false the start-up record asks for SW_HIDE.
+  // folder); an empty application is NULL, so the program is the command
+  // line's first word. With `show` false the start-up record asks for SW_HIDE.
   // Returns 0, or the Windows error code of the failed start.
   [[nodiscard]] uint32_t Start(const std::wstring& application, const std::wstring& command_line,
                                bool show);

@@ -155,12 +155,14 @@ TEST_F(SetupActionsTest, StartAppsRunsTheListedPrograms) {
       L"[StartApp]\r\ncount=3\r\n"
       L"Compose1=Kernel\r\nFileName1=ZRCore.exe\r\nCmdLine1=-Start\r\nbWait1=1\r\n"
       L"Compose2=Missing\r\nFileName2=Other.exe\r\n"
-      L"Compose3=Kernel\r\nFileName3=ZRTray.exe\r\n");
+      L"Compose3=Kernel\r\nFileName3=ZRTray\r\n");  // ".exe" is added, as Windows does
   EXPECT_EQ(StartApps(product_), 2);
   ASSERT_EQ(machine_.programs_started.size(), 2u);
+  EXPECT_EQ(machine_.programs_started[1].application, tray);
   EXPECT_EQ(machine_.programs_started[0].command_line, L"\"" + core + L"\" -Start");
   EXPECT_EQ(machine_.programs_started[0].wait_ms, 0xFFFFFFFFu);
-  EXPECT_EQ(machine_.programs_started[1].command_line, L"\"" + tray + L"\"");
+  EXPECT_EQ(machine_.programs_started[1].command_line,
+            L"\"" + std::wstring(kRoot) + L"Kernel\\ZRTray\"");
   EXPECT_EQ(machine_.programs_started[1].wait_ms, 0u);  // bWait absent: not waited for
   EXPECT_NE(SetupLogText().find("StartApp Missing Other.exe"), std::string::npos);
 }

@@ -19,10 +19,33 @@ constexpr uint32_t kErrorBadExeFormat = 193;
 
 Process::~Process() { Close(); }
 
-uint32_t Process::Start(const std::wstring& application, const std::wstring& command_line,
+namespace {
+
+// The program of a command line started without an application name, as
+// Windows takes it: the first (quoted) word, with ".exe" when it has no
+// extension.
+std::wstring ProgramOf(const std::wstring& command_line) {
+  std::wstring name;
+  if (!command_line.empty() && command_line[0] == L'"') {
+    const size_t end = command_line.find(L'"', 1);
+    name = command_line.substr(1, end == std::wstring::npos ? end : end - 1);
+  } else {
+    name = command_line.substr(0, command_line.find(L' '));
+  }
+  const size_t slash = name.find_last_of(L"\\/");
+  const size_t dot = name.find_last_of(L'.');
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) name += L".exe";
+  return name;
+}
+
+}  // namespace
+
+uint32_t Process::Start(const std::wstring& application_name, const std::wstring& command_line,
                         bool show) {
   Close();
   Machine& machine = Machine::Current();
+  const std::wstring application =
+      application_name.empty() ? ProgramOf(command_line) : application_name;
   auto program = machine.programs.find(sim::FoldCase(application));
   if (program == machine.programs.end()) {
     return machine.Exists(application) ? kErrorBadExeFormat : kErrorFileNotFound;
