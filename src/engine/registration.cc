@@ -250,7 +250,9 @@ void StartPass(InstallWorker* worker, int weight) {
   PhaseProgress progress(worker->view, weight, worker->programs.size());
   for (WorkItem& entry : worker->programs) {
     FileRecord& file = entry.file;
-    const std::wstring& path = ResolvedTarget(&file);
+    // Resolved again: the replacement may have laid the program under a
+    // numbered name, and the old one goes at the restart.
+    const std::wstring path = ResolveDestinationDir(file);
     bool exists = false;
     {
       platform::ScopedFsRedirectionOff redirection_off(InSystem64(file));

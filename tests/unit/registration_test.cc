@@ -277,6 +277,19 @@ TEST_F(RegistrationTest, NeedRestartSuppressesStartsAndTheNotice) {
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(RegistrationTest, AProgramLaidUnderANumberedNameStartsFromIt) {
+  AddProgram(L"Mon.exe");
+  AddProgram(L"Mon_1.exe");
+  Add(L"Mon.exe", FileState::kChanged, 2, 1, L"Mon.exe");
+  ASSERT_EQ(PrepareAndStop(&worker_, 150), 0);
+  // The running Mon.exe could not be replaced: the new one is Mon_1.exe.
+  machine_.PutFile(kBin + L"Mon_1.exe", "new");
+  ASSERT_TRUE(SetFileMap(L"Kernel", L"bin", L"Mon.exe", L"Mon_1.exe"));
+  Calls().clear();
+  ASSERT_EQ(RegisterAndStart(&worker_, 200, false), 0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"start Mon_1.exe -Start"}));
+}
+
 TEST_F(RegistrationTest, AStoppedProgramWhoseFileIsGoneIsNotStarted) {
   AddProgram(L"Mon.exe");
   Add(L"Mon.exe", FileState::kRemove, 2, 1, L"Mon.exe");
