@@ -22,7 +22,8 @@ bool MergeWininitLine(const std::string& content, const std::string& line, std::
   return true;
 }
 
-uint32_t AddWininitRenameLine(const std::string& line) {
+uint32_t AddWininitRenameLine(const std::string& line, bool* already_there) {
+  if (already_there != nullptr) *already_there = false;
   std::wstring path = platform::GetWindowsFolder() + L"\\wininit.ini";
   std::string content;
   uint32_t error = platform::ReadWholeFile(path, &content);
@@ -31,7 +32,10 @@ uint32_t AddWininitRenameLine(const std::string& line) {
   }
   if (error != 0) return error;
   std::string merged;
-  if (!MergeWininitLine(content, line, &merged)) return 0;
+  if (!MergeWininitLine(content, line, &merged)) {
+    if (already_there != nullptr) *already_there = true;
+    return 0;
+  }
   return platform::WriteWholeFile(path, merged);
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kDelayedReplace = platform::kMoveReplaceExisting |
                                      platform::kMoveDelayUntilReboot;  // 5
-constexpr char kRenameSection[] = "[rename]\r\n";
 
 std::string ShortAnsiPath(const std::string& path) {
   return platform::WideToAnsi(platform::GetShortPath(platform::AnsiToWide(path)));
@@ -20,17 +19,9 @@ std::string ShortAnsiPath(const std::string& path) {
 // Adds `line` to the [rename] section of wininit.ini; false when it is
 // already there or the file cannot be written.
 bool AddRenameLine(const std::string& line) {
-  std::wstring path = platform::GetWindowsFolder() + L"\\wininit.ini";
-  std::string content;
-  const uint32_t error = platform::ReadWholeFile(path, &content);
-  if (error == platform::kErrorFileNotFound) {
-    return platform::WriteWholeFile(path, kRenameSection + line) == platform::kErrorSuccess;
-  }
-  // A file that is there but unreadable holds other programs' renames.
-  if (error != platform::kErrorSuccess) return false;
-  std::string merged;
-  if (!base::MergeWininitLine(content, line, &merged)) return false;
-  return platform::WriteWholeFile(path, merged) == platform::kErrorSuccess;
+  bool already_there = false;
+  return base::AddWininitRenameLine(line, &already_there) == platform::kErrorSuccess &&
+         !already_there;
 }
 
 }  // namespace
