@@ -337,7 +337,7 @@ second=$(run_wine 120 'P:\uidriver.exe' run 'P:\setup.exe' silentinstall | tr -d
 check "a second setup while one runs exits 1618" [ "$second" = "exit 1618" ]
 answer_box 7
 end_setup
-check "the conflict question is shown" grep -qx 'text: Sample text 16101' <<<"$box"
+check "the conflict question is shown" grep -qx 'text: A product that conflicts with Morvanta Antivirus is installed. Remove its online update now?' <<<"$box"
 check "under the product's caption" grep -qx 'title: Morvanta Antivirus Software' <<<"$box"
 check "the conflict is logged" run_logged "MutexProduct zr2008_mul installed"
 check "the run refused with No exits 1602" exit_is 1602
