@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/setup_log.h"
 #include "base/text.h"
 #include "base/wininit.h"
 #include "platform/files.h"
@@ -18,6 +19,19 @@ uint32_t ScheduleRemovalAtRestart(const std::wstring& path, bool is_folder) {
   std::string line = base::FormatA("%s=%s\r\n", is_folder ? "dirnul" : "nul", short_path.c_str());
   return base::AddWininitRenameLine(line);
 }
+
+namespace {
+
+// Only what could not go now waits for the restart: an entry for a file
+// already gone would make every run look like one that needs a restart.
+void ScheduleWhatStays(const std::wstring& path, bool is_folder) {
+  const uint32_t error = ScheduleRemovalAtRestart(path, is_folder);
+  if (error != 0) {
+    base::WriteSetupLog(nullptr, L"Cannot delete %ls at restart, error %u", path.c_str(), error);
+  }
+}
+
+}  // namespace
 
 void DeleteFolderTree(const std::wstring& folder, const std::wstring& keep_name) {
   const uint32_t attributes = platform::GetAttributes(folder);
@@ -43,13 +57,11 @@ void DeleteFolderTree(const std::wstring& folder, const std::wstring& keep_name)
       continue;
     }
     // Read-only files would refuse the deletion.
-    (void)platform::SetAttributes(path, platform::kAttrNormal);
-    (void)ScheduleRemovalAtRestart(path, false);
-    (void)platform::RemoveFile(path);
+    (void)platform::SetAttributes(path, platform::kAttrNormal);  // a failure shows in the deletion
+    if (platform::RemoveFile(path) != 0) ScheduleWhatStays(path, false);
   }
   if (kept) return;
-  (void)ScheduleRemovalAtRestart(folder, true);
-  (void)platform::RemoveFolder(folder);
+  if (platform::RemoveFolder(folder) != 0) ScheduleWhatStays(folder, true);
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// Deleting a folder tree now, with every file and folder also scheduled for
-// deletion at the next restart in case something still holds it.
+// Deleting a folder tree now; what something still holds is scheduled for
+// deletion at the next restart.
 #ifndef APP_TREE_DELETION_H_
 #define APP_TREE_DELETION_H_
 
@@ -15,8 +15,8 @@ uint32_t ScheduleRemovalAtRestart(const std::wstring& path, bool is_folder);
 
 // Deletes `folder` (no trailing "\") with everything in it. A sub-folder
 // named `keep_name` (compared without case) is left alone, and so then is
-// `folder` itself. Every file gets its restart entry even when it is deleted
-// at once. A folder that does not exist is left alone. A junction or link is
+// `folder` itself. A file or folder that cannot be deleted at once gets its
+// restart entry; nothing else does. A folder that does not exist is left alone. A junction or link is
 // removed itself, never followed.
 void DeleteFolderTree(const std::wstring& folder, const std::wstring& keep_name = L"");
 

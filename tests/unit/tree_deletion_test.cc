@@ -26,25 +26,13 @@ class TreeDeletionTest : public ::testing::Test {
   platform::sim::Machine machine_;
 };
 
-TEST_F(TreeDeletionTest, NtFamilyDeletesEverythingAndSchedulesEachEntry) {
+TEST_F(TreeDeletionTest, NtFamilyDeletesEverythingAndSchedulesNothing) {
   MakeWorkFolder();
   DeleteFolderTree(L"C:\\tmp\\MORVANTA");
   EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\MORVANTA"));
   EXPECT_TRUE(machine_.Exists(L"C:\\tmp"));
-  // Each file and folder has its restart entry, even though it is gone already.
-  std::vector<std::wstring> scheduled;
-  for (const PendingMove& move : machine_.pending_moves) {
-    EXPECT_EQ(move.to, L"");
-    scheduled.push_back(move.from);
-  }
-  std::sort(scheduled.begin(), scheduled.end());
-  EXPECT_EQ(scheduled, (std::vector<std::wstring>{
-                           L"C:\\tmp\\MORVANTA", L"C:\\tmp\\MORVANTA\\Keep",
-                           L"C:\\tmp\\MORVANTA\\Keep\\user.dat", L"C:\\tmp\\MORVANTA\\lang",
-                           L"C:\\tmp\\MORVANTA\\lang\\en.ini",
-                           L"C:\\tmp\\MORVANTA\\zrbigpack.dat"}));
-  // A folder is scheduled after its content.
-  EXPECT_EQ(machine_.pending_moves.back().from, L"C:\\tmp\\MORVANTA");
+  // Nothing was left, so nothing waits for a restart that nobody needs.
+  EXPECT_TRUE(machine_.pending_moves.empty());
 }
 
 TEST_F(TreeDeletionTest, KeptSubFolderKeepsItsParent) {
@@ -59,13 +47,21 @@ TEST_F(TreeDeletionTest, KeptSubFolderKeepsItsParent) {
   }
 }
 
-TEST_F(TreeDeletionTest, LockedFileStaysButIsScheduled) {
+TEST_F(TreeDeletionTest, OnlyWhatStaysIsScheduled) {
   MakeWorkFolder();
   machine_.locked_files.insert(L"c:\\tmp\\morvanta\\lang\\en.ini");
   DeleteFolderTree(L"C:\\tmp\\MORVANTA");
   EXPECT_TRUE(machine_.Exists(L"C:\\tmp\\MORVANTA\\lang\\en.ini"));
   EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\MORVANTA\\zrbigpack.dat"));
-  EXPECT_EQ(machine_.pending_moves.size(), 6u);
+  std::vector<std::wstring> scheduled;
+  for (const PendingMove& move : machine_.pending_moves) {
+    EXPECT_EQ(move.to, L"");
+    scheduled.push_back(move.from);
+  }
+  // The held file, then the folders it keeps, each after its content.
+  EXPECT_EQ(scheduled, (std::vector<std::wstring>{L"C:\\tmp\\MORVANTA\\lang\\en.ini",
+                                                  L"C:\\tmp\\MORVANTA\\lang",
+                                                  L"C:\\tmp\\MORVANTA"}));
 }
 
 TEST_F(TreeDeletionTest, MissingFolderIsLeftAlone) {
@@ -76,11 +72,13 @@ TEST_F(TreeDeletionTest, MissingFolderIsLeftAlone) {
 TEST_F(TreeDeletionTest, Windows95FamilyWritesWininitLines) {
   machine_.version = {4, 10, 2222, platform::kPlatformWin32Windows, 0, 1};
   machine_.PutFile(L"C:\\tmp\\W\\a.txt", "a");
+  machine_.PutFile(L"C:\\tmp\\W\\held.txt", "b");
+  machine_.locked_files.insert(L"c:\\tmp\\w\\held.txt");
   DeleteFolderTree(L"C:\\tmp\\W");
-  EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\W"));
+  EXPECT_FALSE(machine_.Exists(L"C:\\tmp\\W\\a.txt"));
   EXPECT_TRUE(machine_.pending_moves.empty());
   EXPECT_EQ(machine_.FileText(L"C:\\windows\\wininit.ini"),
-            "[rename]\r\ndirnul=C:\\tmp\\W\r\nnul=C:\\tmp\\W\\a.txt\r\n");
+            "[rename]\r\ndirnul=C:\\tmp\\W\r\nnul=C:\\tmp\\W\\held.txt\r\n");
 }
 
 TEST(MergeWininitLine, Rules) {
