@@ -223,9 +223,15 @@ class Builder {
     std::vector<Item> items;
     std::set<std::wstring> names;
     const std::wstring files_root = Join(Join(source_, L"files"), compose);
+    // The engine loads a file section once however often [HaveSection]
+    // names it, and passes over an empty name; the package carries the same.
+    std::set<std::wstring> sections_seen;
     for (size_t i = 0; i < config::CIniReader::GetKeyCount(have); ++i) {
       for (const std::wstring& section_name :
            config::SplitEngineList(config::CIniReader::GetKeyAt(have, i)->value)) {
+        if (section_name.empty() || !sections_seen.insert(base::ToLower(section_name)).second) {
+          continue;
+        }
         const config::IniSection* section = document.FindSection(section_name);
         if (section == nullptr) {
           return Fail(where(L"HaveSection", config::CIniReader::GetKeyAt(have, i)->key) +
