@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   wine wine64 wine32:i386 fonts-wine
+  fonts-wqy-microhei  # Chinese glyphs for the Wine prefixes (tests/wine/lib.sh)
   xvfb x11-apps x11-utils imagemagick
   openssl osslsigncode
 )

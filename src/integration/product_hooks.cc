@@ -1,6 +1,7 @@
 #include "integration/product_hooks.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "base/format.h"
 #include "base/setup_log.h"
@@ -32,6 +33,8 @@ namespace {
 
 using TrustRegisterFunction = int(PRODUCT_CALL*)(const wchar_t* path, int flags);
 using ProtectControlFunction = int(PRODUCT_CALL*)(int flags);
+// GetWindowStyle is a plain C export (__cdecl).
+using GetWindowStyleFunction = void* (*)();
 
 constexpr wchar_t kMakerKey[] = L"Software\\Morvanta";
 constexpr wchar_t kSkinKey[] = L"Software\\Morvanta\\Skinlet";
@@ -171,6 +174,41 @@ bool SaveDefaultStyle(const ProductSetup& product) {
   return key.Create(platform::kHkeyLocalMachine, kSkinKey, platform::kKeyAllAccess) ==
              platform::kErrorSuccess &&
          key.SetString(L"StyleName", style) == platform::kErrorSuccess;
+}
+
+void* LoadSkin(const std::wstring& work_folder) {
+  std::wstring path = engine::FindComposeFile(kSkinCompose, kSkinLibrary);
+  if (path.empty() || !platform::PathExists(path)) path = JoinPath(work_folder, kSkinLibrary);
+  platform::Library library;
+  if (library.Load(path, platform::kLoadWithAlteredSearchPath) != platform::kErrorSuccess) {
+    path = kSkinLibrary;
+    if (library.Load(path, platform::kLoadWithAlteredSearchPath) != platform::kErrorSuccess) {
+      (void)base::WriteSetupLog(nullptr, L"no skin library, plain pages");
+      return nullptr;
+    }
+  }
+  auto get_window_style = library.GetFunction<GetWindowStyleFunction>("GetWindowStyle");
+  if (get_window_style == nullptr) {
+    (void)base::WriteSetupLog(nullptr, L"skin library %ls has no GetWindowStyle", path.c_str());
+    return nullptr;
+  }
+  void* style = nullptr;
+  if (!platform::RunForeign([&] { style = get_window_style(); })) {
+    (void)base::WriteSetupLog(nullptr, L"catch error, call Skinlet.dll");
+    return nullptr;
+  }
+  if (style == nullptr) {
+    (void)base::WriteSetupLog(nullptr, L"skin library %ls gave no window style", path.c_str());
+    return nullptr;
+  }
+  // Never freed: windows the object subclassed call into the library until
+  // they are gone, which may be after static objects are destroyed. A later
+  // call loads before it lets the earlier library go, so the same library is
+  // never unloaded in between.
+  static platform::Library& skin_library = *new platform::Library();
+  skin_library = std::move(library);
+  (void)base::WriteSetupLog(nullptr, L"skin library %ls", path.c_str());
+  return style;
 }
 
 bool IsWow64() {

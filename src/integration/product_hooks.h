@@ -73,6 +73,21 @@ int DecorateFolders(const std::wstring& work_folder, const RunPaths& paths);
 // under HKEY_LOCAL_MACHINE\Software\Morvanta\Skinlet. True when written.
 bool SaveDefaultStyle(const ProductSetup& product);
 
+// The skin library's file, and the compose it is installed with.
+inline constexpr wchar_t kSkinLibrary[] = L"Skinlet.dll";
+inline constexpr wchar_t kSkinCompose[] = L"Skinlet";
+
+// The window-style object of the skin library (an IWindowStyle*, see
+// wizard/win32/window_style.h), or null for plain pages. The library is
+// Skinlet.dll of the compose Skinlet when that file exists, else the one the
+// start-up unpacked into `work_folder` (ending in "\"); loaded with the
+// altered search path, then by its bare name when that fails. Its export
+// GetWindowStyle gives the object; the library then stays loaded for the
+// rest of the process. Null when the library does not load, lacks the
+// export, or gives no object; the setup log tells which library was used or
+// that the pages stay plain.
+void* LoadSkin(const std::wstring& work_folder);
+
 // True on a 64-bit Windows (IsWow64Process of the current process), then
 // logging "IsWow64" to the setup log; false, logging nothing, where kernel32
 // lacks IsWow64Process.

@@ -255,6 +255,65 @@ TEST_F(ProductHooksTest, SaveDefaultStyleWithoutStyleTouchesNothing) {
   EXPECT_EQ(RegistryText(L"Software\\Morvanta\\Skinlet", L"StyleName"), L"<no key>");
 }
 
+// --- LoadSkin ---
+
+// The skin library's object: any address the fake hands out will do.
+int g_window_style;
+void* FakeGetWindowStyle() { return &g_window_style; }
+void* FakeGetNoWindowStyle() { return nullptr; }
+
+constexpr wchar_t kInstalledSkin[] = L"C:\\Program Files\\Morvanta\\Skinlet\\Skinlet.dll";
+constexpr wchar_t kUnpackedSkin[] = L"C:\\windows\\temp\\MORVANTA\\Skinlet.dll";
+
+struct LoadSkinCase {
+  const char* label;
+  bool compose_installed;
+  bool installed_file_present;
+  bool library_loads;
+  platform::ProcAddress export_address;
+  std::vector<std::wstring> loads;  // names given to LoadLibraryExW, in order
+  bool gives_object;
+  const char* log_line;
+};
+
+class LoadSkinTest : public ProductHooksTest, public ::testing::WithParamInterface<LoadSkinCase> {};
+
+TEST_P(LoadSkinTest, FindsLoadsAndAsksTheSkinLibrary) {
+  const LoadSkinCase& test = GetParam();
+  if (test.compose_installed) InstallCompose(L"Skinlet", L"Skinlet");
+  if (test.installed_file_present) machine_.PutFile(kInstalledSkin, "skin library");
+  if (test.library_loads) {
+    auto& exports = machine_.libraries[L"skinlet.dll"].exports;
+    if (test.export_address != nullptr) exports["GetWindowStyle"] = test.export_address;
+  }
+
+  void* style = LoadSkin(testing::kWorkFolder);
+
+  EXPECT_EQ(style, test.gives_object ? &g_window_style : nullptr);
+  EXPECT_EQ(machine_.libraries_loaded, test.loads);
+  EXPECT_NE(SetupLogText().find(test.log_line), std::string::npos) << SetupLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSkinTest,
+    ::testing::Values(
+        LoadSkinCase{"InstalledCompose", true, true, true, Export(&FakeGetWindowStyle),
+                     {kInstalledSkin}, true,
+                     "skin library C:\\Program Files\\Morvanta\\Skinlet\\Skinlet.dll"},
+        LoadSkinCase{"ComposeWithoutTheFile", true, false, true, Export(&FakeGetWindowStyle),
+                     {kUnpackedSkin}, true,
+                     "skin library C:\\windows\\temp\\MORVANTA\\Skinlet.dll"},
+        LoadSkinCase{"UnpackedInTheWorkFolder", false, false, true, Export(&FakeGetWindowStyle),
+                     {kUnpackedSkin}, true,
+                     "skin library C:\\windows\\temp\\MORVANTA\\Skinlet.dll"},
+        LoadSkinCase{"NoLibraryAnywhere", false, false, false, nullptr,
+                     {kUnpackedSkin, L"Skinlet.dll"}, false, "no skin library, plain pages"},
+        LoadSkinCase{"NoExport", true, true, true, nullptr, {kInstalledSkin}, false,
+                     "has no GetWindowStyle"},
+        LoadSkinCase{"NoObject", false, false, true, Export(&FakeGetNoWindowStyle),
+                     {kUnpackedSkin}, false, "gave no window style"}),
+    [](const ::testing::TestParamInfo<LoadSkinCase>& param) { return param.param.label; });
+
 // --- IsWow64 ---
 
 struct Wow64Case {

@@ -75,6 +75,26 @@ new_machine() {
   # Window captions draw their buttons with Marlett, which Wine only finds
   # in the prefix's font folder; without it the close button shows an "r".
   cp -n /usr/share/wine/fonts/marlett.ttf "$DRIVE_C/windows/Fonts/" 2>/dev/null || true
+  use_cjk_font
+}
+
+# Chinese pages need a font with Chinese glyphs, and Wine's own fonts have
+# none: a dialog in "MS Shell Dlg" (Tahoma under Wine) would show boxes.
+# Tahoma, Microsoft Sans Serif and the other dialog fonts already link to
+# SimSun for the glyphs they lack, so the machine gets WenQuanYi Micro Hei
+# (fonts-wqy-microhei, scripts/deps.sh) in its font folder and under the name
+# SimSun. The registry value goes into the user's registry file while no Wine
+# server runs for the machine, which costs no Wine start.
+cjk_font_file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+use_cjk_font() {
+  if [ ! -f "$cjk_font_file" ]; then
+    echo "no Chinese font ($cjk_font_file): run scripts/deps.sh" >&2
+    return 1
+  fi
+  cp -n "$cjk_font_file" "$DRIVE_C/windows/Fonts/"
+  grep -q '^\[Software\\\\Wine\\\\Fonts\\\\Replacements\]' "$WINEPREFIX/user.reg" ||
+    printf '\n[Software\\\\Wine\\\\Fonts\\\\Replacements] 0\n"SimSun"="WenQuanYi Micro Hei"\n' \
+      >>"$WINEPREFIX/user.reg"
 }
 
 # Starts an X server for tests that show windows, unless one is there. Xvfb
