@@ -57,7 +57,13 @@ bool CSetupApp::InitInstance(const std::wstring& command_tail) {
   stages_->LoadSkin();
   (void)hook_.Install();
   wizard_ran_ = true;
-  stages_->RunWizard(run_mode_);
+  const WizardEnd end = stages_->RunWizard(run_mode_);
+  if (end.finished) {
+    wizard_finished_ = true;
+    exit_status_ = end.status;
+    result_code_ = end.result;
+    restart_needed_ = end.restart_needed;
+  }
   return false;
 }
 
@@ -246,8 +252,9 @@ int CSetupApp::ExitCode() const {
   RunEnd end;
   end.busy = busy_;
   // The finish page sets how a wizard run ends; a wizard left without it
-  // was cancelled.
-  const bool finished = exit_status_ != ExitStatus::NothingToDo;
+  // was cancelled. A finished fresh install that needs a restart keeps
+  // ExitStatus 1 and still ends as done.
+  const bool finished = wizard_finished_ || exit_status_ != ExitStatus::NothingToDo;
   end.refused = refused_ || (wizard_ran_ && !finished);
   end.completed = completed_ || (wizard_ran_ && finished);
   end.status = exit_status_;

@@ -80,6 +80,7 @@ class CSetupApp {
   bool restarted_itself_ = false;
   bool busy_ = false;
   bool wizard_ran_ = false;
+  bool wizard_finished_ = false;  // the finish page ended the wizard
   bool refused_ = false;
   bool completed_ = false;
   bool restart_needed_ = false;

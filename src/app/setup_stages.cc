@@ -14,6 +14,8 @@
 #include "platform/notify_icon.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "wizard/wizard_session.h"
+#include "wizard/wizard_window.h"
 
 namespace app {
 namespace {
@@ -128,10 +130,21 @@ class ProductStages final : public SetupStages {
     }
   }
 
-  // The wizard's stages wait for the wizard; a run that would open it ends.
-  void LoadSkin() override {}
-  void RunWizard(RunMode) override {}
-  void DeletePages() override {}
+  // The wizard. The skin object stays for the process, as its library does.
+  void LoadSkin() override { skin_ = integration::LoadSkin(context_.work_folder); }
+  WizardEnd RunWizard(RunMode mode) override {
+    WizardEnd end;
+    if (runs_ == nullptr) return end;
+    session_ = std::make_unique<wizard::WizardSession>(runs_.get(), mode);
+    wizard::RunWizardWindow(session_.get(), skin_);
+    const wizard::WizardOutcome& outcome = session_->outcome();
+    end.finished = outcome.finished;
+    end.status = outcome.exit_status;
+    end.result = outcome.result_code;
+    end.restart_needed = outcome.restart_needed;
+    return end;
+  }
+  void DeletePages() override { session_.reset(); }
 
   // Notification icon of a silent install from a plain start.
   void ShowNotificationIcon(const std::wstring& tip) override { (void)icon_.Show(tip); }
@@ -150,6 +163,8 @@ class ProductStages final : public SetupStages {
 
   integration::RunContext context_;
   std::unique_ptr<integration::ProductRuns> runs_;
+  std::unique_ptr<wizard::WizardSession> session_;
+  void* skin_ = nullptr;  // the skin library's window-style object
   platform::NotifyIcon icon_;
 };
 

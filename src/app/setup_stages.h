@@ -11,6 +11,14 @@
 
 namespace app {
 
+// How the wizard ended.
+struct WizardEnd {
+  bool finished = false;  // the finish page ended it; false: Abort, or no wizard
+  ExitStatus status = ExitStatus::NothingToDo;  // what the finish page chose
+  int result = 0;                               // the engine's result code
+  bool restart_needed = false;                  // the engine asked for a restart
+};
+
 class SetupStages {
  public:
   virtual ~SetupStages() = default;
@@ -61,9 +69,10 @@ class SetupStages {
   // Builds a setup bundle from a list file (run mode BuildPackage).
   virtual bool BuildBundleFromList(const std::wstring& list_file) = 0;
 
+  // Loads the product's skin library for the wizard's pages; absence is no error.
   virtual void LoadSkin() = 0;
   // Creates the wizard frame and its pages and runs it modally.
-  virtual void RunWizard(RunMode mode) = 0;
+  virtual WizardEnd RunWizard(RunMode mode) = 0;
   virtual void DeletePages() = 0;
 
   // The notification-area icon of a silent install.
@@ -79,9 +88,8 @@ class SetupStages {
   virtual void OfferDownSite() = 0;
 };
 
-// The stages of the real run: package, products, hooks and the notification
-// icon. The wizard's stages (skin, frame, pages) do nothing until the wizard
-// is built, so a run that would open it ends there.
+// The stages of the real run: package, products, hooks, the wizard and the
+// notification icon.
 std::unique_ptr<SetupStages> MakeSetupStages();
 
 }  // namespace app

@@ -18,6 +18,17 @@ std::wstring ReplaceLineBreaks(std::wstring text) {
 
 std::wstring LanguageSection(uint16_t language) { return base::FormatW(L"%04d", language); }
 
+ComposeChoice ChoiceOf(const config::ComposeItem& item) {
+  ComposeChoice choice;
+  choice.name = item.name;
+  choice.lang_group = item.lang_group != 0;
+  choice.installed = item.installed != 0;
+  choice.selected = item.selected == config::kSelected;
+  choice.remove = item.remove != 0;
+  choice.group = item.type == 2;
+  return choice;
+}
+
 }  // namespace
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
@@ -27,6 +38,7 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 
 int ProductSetup::Load(const std::wstring& product, const std::wstring& folder) {
   loaded_ = false;
+  items_.clear();
   selection_.clear();
   description_path_ = JoinPath(folder, product + L".ini");
   setup_file_path_ = JoinPath(folder, L"Setup_" + product + L".ini");
@@ -72,6 +84,7 @@ std::wstring ProductTitle(const config::CIniReader& description, uint16_t langua
 std::wstring ProductSetup::Title() const { return ProductTitle(description_, language_, name_); }
 
 bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& sources) {
+  items_.clear();
   selection_.clear();
   if (!loaded_) return false;
   config::LoadSources load;
@@ -92,22 +105,21 @@ bool ProductSetup::SetSelectionKind(SelectionKind kind, const SelectionSources& 
   const bool built = config::LoadComposeItems(&wizard, static_cast<config::LoadType>(kind), load);
   description_ = std::move(wizard.description);
   if (!built) return false;
-  for (const config::ComposeItem& item : wizard.items) {
-    ComposeChoice choice;
-    choice.name = item.name;
-    choice.lang_group = item.lang_group != 0;
-    choice.installed = item.installed != 0;
-    choice.selected = item.selected == config::kSelected;
-    choice.remove = item.remove != 0;
-    selection_.push_back(std::move(choice));
-  }
+  items_ = std::move(wizard.items);
+  CommitItems();
   return true;
+}
+
+void ProductSetup::CommitItems() {
+  selection_.clear();
+  selection_.reserve(items_.size());
+  for (const config::ComposeItem& item : items_) selection_.push_back(ChoiceOf(item));
 }
 
 std::wstring ProductSetup::SelectedComposes() const {
   std::wstring list;
   for (const ComposeChoice& choice : selection_) {
-    if (!choice.selected || choice.remove) continue;
+    if (!choice.selected || choice.remove || choice.group) continue;
     if (!list.empty()) list += L",";
     list += choice.name;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_mode.h"
+#include "config/compose_tree.h"
 #include "config/ini_reader.h"
 
 namespace integration {
@@ -25,6 +26,7 @@ struct ComposeChoice {
   bool installed = false;   // in the install list (ComposeList, or LangGroup for a package)
   bool selected = false;    // to be installed or kept
   bool remove = false;      // installed and to be removed
+  bool group = false;       // a grouping node (Type 2): no files, never installed by name
 };
 
 // How a selection is built: the component tree's loads.
@@ -102,10 +104,18 @@ class ProductSetup {
   // Returns false, leaving the selection empty, when the product is not
   // loaded or the load fails.
   bool SetSelectionKind(SelectionKind kind, const SelectionSources& sources);
+  // The component items of the last SetSelectionKind (empty after a failed
+  // one), for the wizard's tree and summary; the tree's CollectChoice writes
+  // the user's choice into mutable_items().
+  const std::vector<config::ComposeItem>& items() const { return items_; }
+  std::vector<config::ComposeItem>& mutable_items() { return items_; }
+  // Rebuilds the selection from the items as they stand now.
+  void CommitItems();
   // The selection as the wizard's component tree leaves it.
   void set_selection(std::vector<ComposeChoice> selection) { selection_ = std::move(selection); }
   const std::vector<ComposeChoice>& selection() const { return selection_; }
-  // The selected composes not marked for removal, as a comma list in order.
+  // The selected composes not marked for removal, as a comma list in order;
+  // grouping nodes are left out, as they carry nothing to install.
   std::wstring SelectedComposes() const;
   // From the language packages of the selection: selected and not removed ones
   // to add; removed ones, and installed ones no longer selected, to remove.
@@ -121,6 +131,7 @@ class ProductSetup {
   config::CIniReader setup_file_;
   int description_count_ = 0;
   uint16_t language_ = kFallbackLanguage;
+  std::vector<config::ComposeItem> items_;
   std::vector<ComposeChoice> selection_;
 };
 

@@ -200,6 +200,31 @@ TEST_F(SelectionTest, SelectionFailsWithoutItsGroup) {
   EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kInstalled, Sources({}, {L"Kernel"})));
 }
 
+TEST_F(SelectionTest, ItemsStayForTheTreeAndCommitBackIntoTheSelection) {
+  LoadProduct(L"[Main]\r\n");
+  ASSERT_TRUE(product_.SetSelectionKind(SelectionKind::kInstalled,
+                                        Sources({}, {L"Kernel", L"Skinlet", L"Scanner"})));
+  ASSERT_EQ(product_.items().size(), product_.selection().size());
+  for (size_t i = 0; i < product_.items().size(); ++i) {
+    EXPECT_EQ(product_.items()[i].name, product_.selection()[i].name);
+  }
+  // The group AntiVirus is selected with its installed child, but a group
+  // carries nothing to install.
+  EXPECT_EQ(product_.SelectedComposes(), L"Kernel,Skinlet,Scanner");
+  for (config::ComposeItem& item : product_.mutable_items()) {
+    if (item.name == L"Scanner") item.remove = 1;
+    if (item.name == L"Monitor") item.selected = config::kSelected;
+  }
+  EXPECT_EQ(product_.SelectedComposes(), L"Kernel,Skinlet,Scanner");  // not committed yet
+  product_.CommitItems();
+  EXPECT_EQ(product_.SelectedComposes(), L"Kernel,Skinlet,Monitor");
+  // A failed load leaves neither items nor a selection.
+  LoadProduct(L"[Main]\r\n", L"[HaveCompose]\r\nall=Kernel\r\ndefault=Kernel\r\n");
+  EXPECT_FALSE(product_.SetSelectionKind(SelectionKind::kMinimum, Sources({L"Kernel"})));
+  EXPECT_TRUE(product_.items().empty());
+  EXPECT_TRUE(product_.selection().empty());
+}
+
 TEST_F(ProductSetupTest, LanguagePackListsFollowTheSelection) {
   LoadProduct(L"[Main]\r\n");
   product_.set_selection({

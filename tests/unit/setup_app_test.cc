@@ -32,6 +32,7 @@ class FakeStages : public SetupStages {
   int is_silent = 0;
   int silent_result = 0;
   int protect_answer = 1;
+  WizardEnd wizard_end;
   bool build_ok = true;
   bool icon = false;
   std::wstring prepared_list;
@@ -89,7 +90,10 @@ class FakeStages : public SetupStages {
     return build_ok;
   }
   void LoadSkin() override { calls.push_back("skin"); }
-  void RunWizard(RunMode) override { calls.push_back("wizard"); }
+  WizardEnd RunWizard(RunMode) override {
+    calls.push_back("wizard");
+    return wizard_end;
+  }
   void DeletePages() override { calls.push_back("delete-pages"); }
   void ShowNotificationIcon(const std::wstring&) override {
     calls.push_back("icon");
@@ -328,6 +332,15 @@ TEST_F(SetupAppTest, ExitCodeTellsDeploymentToolsHowTheRunEnded) {
       {"protection library says no", L"repair", [](FakeStages* s) { s->protect_answer = 0; },
        1602},
       {"bundle built", L"-p c:\\list.ini", [](FakeStages*) {}, 0},
+      {"wizard finished", L"",
+       [](FakeStages* s) { s->wizard_end = {true, ExitStatus::Finished, 0, false}; }, 0},
+      {"wizard install needs a restart, no choice shown", L"",
+       [](FakeStages* s) { s->wizard_end = {true, ExitStatus::NothingToDo, 0, true}; }, 3010},
+      {"wizard install failed", L"",
+       [](FakeStages* s) { s->wizard_end = {true, ExitStatus::NothingToDo, 44, false}; }, 1603},
+      // Last: "later" leaves the pending-restart mark that refuses later runs.
+      {"wizard restart later", L"",
+       [](FakeStages* s) { s->wizard_end = {true, ExitStatus::RestartLater, 0, true}; }, 3010},
   };
   for (const Case& c : cases) {
     stages_ = FakeStages();
