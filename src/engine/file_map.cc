@@ -58,8 +58,11 @@ bool SetFileMap(const std::wstring& compose, const std::wstring& dest, const std
                 const std::wstring& installed_name) {
   if (compose.empty() || name.empty() || installed_name.empty()) return false;
   hive::HiveAccess access;
+  // A library already known to be missing was said so once; a line per file adds nothing.
+  const bool known_missing = hive::SettingsLibraryKnownMissing();
   uint32_t error = access.CreateKey(platform::kHkeyLocalMachine, FileMapKey(compose, dest));
   if (error != platform::kErrorSuccess) {
+    if (known_missing && error == hive::kErrorModNotFound) return false;
     base::EngineLogAW(base::FormatW(L"SetFileMap Create error. lpFileName=%ls lpRealName=%ls",
                                     name.c_str(), installed_name.c_str()),
                       error);
