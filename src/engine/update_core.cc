@@ -197,6 +197,7 @@ int CUpdateCore::RemoveLangGroups(const wchar_t* list) {
 
 int CUpdateCore::Install(const wchar_t* package_path, const wchar_t* products,
                          const wchar_t* composes) {
+  base::EngineLogRun log_run;
   Begin();
   int result = kCoreMissingArgument;
   if (package_path != nullptr) {
@@ -569,6 +570,7 @@ void CUpdateCore::CreateComposeShortcutsOfInstall() {
 // --- Uninstall -------------------------------------------------------------
 
 int CUpdateCore::UnInstallProducts(const wchar_t* product) {
+  base::EngineLogRun log_run;
   Begin();
   Init();
   int result = kCoreMissingArgument;
@@ -634,6 +636,7 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
 }
 
 int CUpdateCore::UnInstallCompose(const wchar_t* composes) {
+  base::EngineLogRun log_run;
   Begin();
   Init();
   const int result = composes == nullptr ? kCoreMissingArgument : UninstallComposes(composes);
