@@ -13,6 +13,8 @@
 #include "engine/run_entries.h"
 #include "engine/smart_move.h"
 #include "engine/system_info.h"
+#include "hive/hive_access.h"
+#include "hive/hive_object.h"
 #include "package/packed_file.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -153,6 +155,20 @@ int PlainSource(const FileRecord& record, std::wstring* source) {
   return result;
 }
 
+// Puts the scratch file in place by a rename when both lie on the same drive,
+// so its bytes are not written a second time. False, with nothing changed,
+// on another drive or when the rename fails (the target is still there); the
+// caller then copies as before.
+bool MoveIntoPlace(const std::wstring& source, const std::wstring& target) {
+  if (source.size() < 3 || !base::EqualsNoCase(source.substr(0, 3), target.substr(0, 3))) {
+    return false;
+  }
+  if (platform::MoveFileTo(source, target, 0) != platform::kErrorSuccess) return false;
+  Log(base::FormatW(L"msg ,MoveFile tofile=%ls fromfile=%ls ok!", target.c_str(),
+                    source.c_str()));
+  return true;
+}
+
 int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) {
   // The new file is made ready before the installed one is moved aside: a
   // damaged or missing source then leaves the installed file in place.
@@ -174,10 +190,14 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
   progress->Advance();
   if (EndsWithNoCase(record->name, kLibraryExtension)) SetLibChanged(true);
 
-  if (platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
+  bool placed = MoveIntoPlace(source, target);
+  if (!placed && platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
     Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok!", target.c_str(),
                       source.c_str()));
     (void)platform::RemoveFile(source);
+    placed = true;
+  }
+  if (placed) {
     if (record->work_path != source) (void)platform::RemoveFile(record->work_path);
     if (record->restart_property != 0) {
       Log(base::FormatW(L"msg ,need restart os ,becase file=%ls changed and have restart property!",
@@ -195,6 +215,8 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
     SetNeedRestart(true);
   }
   if (!record->mapped) (void)MapTo(*record, FileNameOf(target));
+  // The settings library itself may be what was just laid in.
+  if (base::EqualsNoCase(FileNameOf(target), hive::kHiveLibraryName)) hive::RetrySettingsLibrary();
   if (view != nullptr) view->StepSubProgress(1);
   return 0;
 }

@@ -480,10 +480,13 @@ int CUpdateCore::ExtractFiles() {
     }
     if (record.state == FileState::kUnchanged) continue;
     if (view_ != nullptr) view_->SetFileIndex(static_cast<int>(i + 1));
-    int result = data_source_.GetComposeFile(record, &record.work_path);
+    // Each file is written once, unpacked and checked in memory; it is
+    // checked here, before anything installed is touched.
+    std::string stored;
+    bool found = false;
+    int result = data_source_.ReadComposeFile(record, &stored, &found);
     if (result != 0) return result;
-    // Checked here, before anything installed is touched.
-    result = VerifyExtractedFile(&record);
+    result = ExtractCheckedFile(&record, found ? &stored : nullptr, ScratchFilePath(record, i));
     if (result != 0) return result;
     if (Cancelled()) return kCoreCancelled;
     phase.Advance();
@@ -516,6 +519,7 @@ void CUpdateCore::DiscardScratch() {
     product.obtained_ini.clear();
   }
   RemoveComposeScratchFolder();
+  RemoveEmptyFolders(ScratchRoot());
 }
 
 // Hands the file list to the worker, calls the uninstall entry points of the
@@ -530,7 +534,10 @@ int CUpdateCore::ReplaceInstalledFiles(int stop_weight, int replace_weight) {
   }
   // Its only failure is an empty file list, which leaves nothing to stop.
   (void)PrepareAndStop(&worker_, stop_weight);
-  return ReplaceFiles(&worker_, replace_weight);
+  const int result = ReplaceFiles(&worker_, replace_weight);
+  // Scratch files of a failed replacement stay, and with them their folders.
+  RemoveEmptyFolders(ScratchRoot());
+  return result;
 }
 
 void CUpdateCore::CommitProductDescriptions() {
