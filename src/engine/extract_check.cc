@@ -2,8 +2,8 @@
 
 #include "base/engine_log.h"
 #include "base/format.h"
-#include "config/description_paths.h"
 #include "engine/engine_results.h"
+#include "engine/paths.h"
 #include "package/checksum.h"
 #include "package/file_support.h"
 #include "package/package_results.h"
@@ -67,7 +67,7 @@ int VerifyExtractedFile(FileRecord* record) {
   return kCoreDamagedFile;
 }
 
-std::wstring ScratchRoot() { return config::GetInstallRoot() + L"Temp\\Files"; }
+std::wstring ScratchRoot() { return GetInstallPath(L"Temp\\Files"); }
 
 std::wstring ScratchFilePath(const FileRecord& record, size_t index) {
   const std::wstring name =
