@@ -102,25 +102,40 @@ bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose) {
 }
 
 void ForgetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose) {
-  platform::RegKey key;
-  if (key.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead | platform::kKeyWrite) !=
-      platform::kErrorSuccess) {
-    return;
-  }
-  (void)key.DeleteValue(FileValidName(compose, entry.name));
+  FileValidRecords records;
+  records.Forget(entry, compose);
 }
 
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid) {
-  platform::RegKey key;
-  uint32_t error = key.Create(platform::kHkeyLocalMachine, FileValidKey(),
-                              platform::kKeyRead | platform::kKeyWrite);
-  if (error != platform::kErrorSuccess) {
-    base::EngineLogW(L"warning,SetInstallFileValid Create error,modecode is reg retcode. file=",
-                     entry.name.c_str(), 0, static_cast<int>(error));
-    return;
+  FileValidRecords records;
+  records.Set(entry, compose, valid);
+}
+
+void FileValidRecords::Forget(const config::FileEntry& entry, const std::wstring& compose) {
+  if (!open_) {
+    if (key_.Open(platform::kHkeyLocalMachine, FileValidKey(),
+                  platform::kKeyRead | platform::kKeyWrite) != platform::kErrorSuccess) {
+      return;  // no records at all: nothing to forget
+    }
+    open_ = true;
+  }
+  (void)key_.DeleteValue(FileValidName(compose, entry.name));  // a missing value is fine
+}
+
+void FileValidRecords::Set(const config::FileEntry& entry, const std::wstring& compose,
+                           bool valid) {
+  if (!open_) {
+    uint32_t error = key_.Create(platform::kHkeyLocalMachine, FileValidKey(),
+                                 platform::kKeyRead | platform::kKeyWrite);
+    if (error != platform::kErrorSuccess) {
+      base::EngineLogW(L"warning,SetInstallFileValid Create error,modecode is reg retcode. file=",
+                       entry.name.c_str(), 0, static_cast<int>(error));
+      return;
+    }
+    open_ = true;
   }
   const std::wstring value_name = FileValidName(compose, entry.name);
-  error = key.SetDword(value_name, valid ? 1 : 0);
+  const uint32_t error = key_.SetDword(value_name, valid ? 1 : 0);
   if (error != platform::kErrorSuccess) {
     base::EngineLogAW(base::FormatW(L"warning,SetInstallFileValid SetDWORDValue error,modecode is "
                                     L"reg retcode. strKeyName=%ls file=%ls",
