@@ -164,7 +164,8 @@ bool MoveIntoPlace(const std::wstring& source, const std::wstring& target) {
     return false;
   }
   if (platform::MoveFileTo(source, target, 0) != platform::kErrorSuccess) return false;
-  Log(base::FormatW(L"msg ,MoveFile tofile=%ls fromfile=%ls ok!", target.c_str(),
+  // The copy's line, so readers of the log find every file laid in as before.
+  Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok! moved in place", target.c_str(),
                     source.c_str()));
   return true;
 }

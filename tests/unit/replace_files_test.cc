@@ -296,9 +296,11 @@ TEST_P(PlaceFileTest, ReachesItsPlaceAndLeavesNoScratchFile) {
 INSTANTIATE_TEST_SUITE_P(
     Drives, PlaceFileTest,
     ::testing::Values(PlaceCase{"same_drive_renamed", L"C:\\Program Files\\Morvanta\\Temp\\a.new",
-                                "msg ,MoveFile tofile=", "CopyFile"},
+                                "a.new ok! moved in place", "a.new ok! \r\n"},
                       PlaceCase{"other_drive_copied", L"D:\\scratch\\a.new",
-                                "msg ,CopyFile tofile=", "MoveFile"}));
+                                "msg ,CopyFile tofile=C:\\Program Files\\Morvanta\\bin\\a.dll "
+                                "fromfile=D:\\scratch\\a.new ok! \r\n",
+                                "moved in place"}));
 
 // --- the removal pass
 
