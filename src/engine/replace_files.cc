@@ -69,6 +69,7 @@ std::wstring FreshRemName(const std::wstring& target) {
 }
 
 void CreateFolders(const std::wstring& folder) {
+  if (platform::IsFolder(folder)) return;  // the common case: one look instead of one a level
   for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos;
        at = folder.find(L'\\', at + 1)) {
     if (!platform::IsFolder(folder.substr(0, at))) (void)platform::MakeFolder(folder.substr(0, at));
@@ -180,18 +181,24 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
     RestoreMap(*record);
     return kReplaceSourceMissing;
   }
+  bool placed = false;
   if (base::EqualsNoCase(record->name, kMainProgramName)) {
     ChooseMainProgramName(record);
+    CreateFolders(FolderOf(record->target_path));
   } else {
-    FreeTarget(record);
+    CreateFolders(FolderOf(record->target_path));
+    // A rename succeeds only where no file is in the way, which is what
+    // freeing the target would find; asking first would cost a search of
+    // the folder for every new file.
+    placed = MoveIntoPlace(source, record->target_path);
+    if (!placed) FreeTarget(record);
   }
   const std::wstring& target = record->target_path;
-  CreateFolders(FolderOf(target));
   if (view != nullptr) view->ShowFileAction(0, target.c_str());
   progress->Advance();
   if (EndsWithNoCase(record->name, kLibraryExtension)) SetLibChanged(true);
 
-  bool placed = MoveIntoPlace(source, target);
+  if (!placed) placed = MoveIntoPlace(source, target);
   if (!placed && platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
     Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok!", target.c_str(),
                       source.c_str()));
