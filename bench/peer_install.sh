@@ -50,7 +50,7 @@ results="$work/results.txt"
 server_pid() {
   local id pid
   id="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
-  for pid in $(pgrep -x wineserver); do
+  for pid in $(pgrep wineserver); do
     case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in
       */"$id") echo "$pid"; return ;;
     esac

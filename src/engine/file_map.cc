@@ -91,13 +91,20 @@ bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose,
 }
 
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose) {
-  platform::RegKey key;
-  if (key.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead) !=
-      platform::kErrorSuccess) {
+  return FileValidReader().IsValid(name, compose);
+}
+
+FileValidReader::FileValidReader() {
+  open_ = key_.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead) ==
+          platform::kErrorSuccess;
+}
+
+bool FileValidReader::IsValid(const std::wstring& name, const std::wstring& compose) {
+  if (!open_) return true;  // no records at all: every file is valid
+  uint32_t value = 0;
+  if (key_.QueryDword(FileValidName(compose, name), &value) != platform::kErrorSuccess) {
     return true;
   }
-  uint32_t value = 0;
-  if (key.QueryDword(FileValidName(compose, name), &value) != platform::kErrorSuccess) return true;
   return value != 0;
 }
 

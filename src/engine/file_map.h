@@ -38,6 +38,18 @@ bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose, const 
 // False only when FileValid holds the DWORD "<compose>-<name>" with value 0.
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose);
 
+// IsInstallFileValid for the files of a whole comparison through one key
+// opened when the reader is made (the records do not change meanwhile).
+class FileValidReader {
+ public:
+  FileValidReader();
+  bool IsValid(const std::wstring& name, const std::wstring& compose);
+
+ private:
+  platform::RegKey key_;
+  bool open_ = false;
+};
+
 // Writes the DWORD "<compose>-<entry.name>" (1 or 0). Failures are logged
 // with the registry's code and otherwise ignored.
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid);

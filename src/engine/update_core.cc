@@ -441,8 +441,9 @@ int CUpdateCore::CompareFiles() {
     view_->SetSubProgressRange(0, static_cast<int>(count));
   }
   PhaseProgress phase(view_, 50, count);
-  const auto is_valid = [](const FileRecord& file) {
-    return IsInstallFileValid(file.name, file.compose);
+  FileValidReader validity;
+  const auto is_valid = [&validity](const FileRecord& file) {
+    return validity.IsValid(file.name, file.compose);
   };
   for (PlannedCompose& compose : composes_) {
     if (Cancelled()) return kCoreCancelled;
