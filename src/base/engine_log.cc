@@ -30,6 +30,7 @@ struct EngineLogState {
   std::function<std::wstring()> install_path_source = InstallPathFromRegistry;
   bool folder_known = false;
   std::string folder;  // ends with "\"
+  platform::File* run_file = nullptr;  // held by the EngineLogRun in progress, or null
 };
 
 EngineLogState& State() {
@@ -74,42 +75,68 @@ uint32_t OpenLog(const std::string& name, platform::File* file) {
                         platform::kOpenAlways);
 }
 
+// Opens the log, first starting it anew when it has grown over the limit.
+uint32_t OpenLogWithinLimit(const std::string& name, platform::File* file) {
+  if (uint32_t error = OpenLog(name, file)) return error;
+  uint64_t size = 0;
+  if (file->Size(&size) && size > kMaxLogBytes) {
+    file->Close();
+    (void)platform::RemoveFileAnsi(name);  // reopened below with OPEN_ALWAYS either way
+    return OpenLog(name, file);
+  }
+  return 0;
+}
+
 void WriteLine(platform::File* file, const std::string& line) {
+  // A log line that cannot be written has nowhere else to be reported.
   (void)file->Write(line.data(), line.size());
 }
 
+void WriteEntry(platform::File* file, const char* message, uint32_t api_code, int mod_code) {
+  // Another process may append to the same log meanwhile.
+  if (file->SeekToEnd() != 0) return;
+  platform::LocalTime now = platform::GetLocalTime();
+  std::string stamp = FormatA("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                              now.hour, now.minute, now.second);
+  WriteLine(file, FormatA("%s %s \r\n", stamp.c_str(), message));
+  if (api_code != 0) {
+    std::string text = platform::SystemErrorText(api_code);
+    if (!text.empty()) {
+      WriteLine(file, FormatA("%s APICode : 0x%08x %s \r\n", stamp.c_str(), api_code, text.c_str()));
+    } else {
+      WriteLine(file, FormatA("%s APICode : 0x%08x \r\n", stamp.c_str(), api_code));
+    }
+  }
+  if (mod_code != 0) {
+    WriteLine(file, FormatA("%s modCode : %d \r\n", stamp.c_str(), mod_code));
+  }
+}
+
 }  // namespace
+
+EngineLogRun::EngineLogRun() {
+  EngineLogState& state = State();
+  if (state.run_file != nullptr) return;  // an outer run already holds the log
+  if (OpenLogWithinLimit(EngineLogFilePath(), &file_) != 0) return;
+  state.run_file = &file_;
+  holds_log_ = true;
+}
+
+EngineLogRun::~EngineLogRun() {
+  if (holds_log_) State().run_file = nullptr;
+}
 
 std::string EngineLogFilePath() { return LogFolder() + ModuleFileName() + ".log"; }
 
 void EngineLog(const char* message, uint32_t api_code, int mod_code) {
   if (message == nullptr) return;
-  std::string name = EngineLogFilePath();
+  if (platform::File* run_file = State().run_file) {
+    WriteEntry(run_file, message, api_code, mod_code);
+    return;
+  }
   platform::File file;
-  if (OpenLog(name, &file) != 0) return;
-  uint64_t size = 0;
-  if (file.Size(&size) && size > kMaxLogBytes) {
-    file.Close();
-    (void)platform::RemoveFileAnsi(name);
-    if (OpenLog(name, &file) != 0) return;
-  }
-  if (file.SeekToEnd() != 0) return;
-
-  platform::LocalTime now = platform::GetLocalTime();
-  std::string stamp = FormatA("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
-                              now.hour, now.minute, now.second);
-  WriteLine(&file, FormatA("%s %s \r\n", stamp.c_str(), message));
-  if (api_code != 0) {
-    std::string text = platform::SystemErrorText(api_code);
-    if (!text.empty()) {
-      WriteLine(&file, FormatA("%s APICode : 0x%08x %s \r\n", stamp.c_str(), api_code, text.c_str()));
-    } else {
-      WriteLine(&file, FormatA("%s APICode : 0x%08x \r\n", stamp.c_str(), api_code));
-    }
-  }
-  if (mod_code != 0) {
-    WriteLine(&file, FormatA("%s modCode : %d \r\n", stamp.c_str(), mod_code));
-  }
+  if (OpenLogWithinLimit(EngineLogFilePath(), &file) != 0) return;
+  WriteEntry(&file, message, api_code, mod_code);
 }
 
 void EngineLogW(const wchar_t* prefix, const wchar_t* text, uint32_t api_code, int mod_code) {
@@ -145,6 +172,7 @@ void ResetEngineLogForTesting() {
   state.install_path_source = InstallPathFromRegistry;
   state.folder_known = false;
   state.folder.clear();
+  state.run_file = nullptr;
 }
 
 }  // namespace base

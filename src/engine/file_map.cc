@@ -58,8 +58,11 @@ bool SetFileMap(const std::wstring& compose, const std::wstring& dest, const std
                 const std::wstring& installed_name) {
   if (compose.empty() || name.empty() || installed_name.empty()) return false;
   hive::HiveAccess access;
+  // A library already known to be missing was said so once; a line per file adds nothing.
+  const bool known_missing = hive::SettingsLibraryKnownMissing();
   uint32_t error = access.CreateKey(platform::kHkeyLocalMachine, FileMapKey(compose, dest));
   if (error != platform::kErrorSuccess) {
+    if (known_missing && error == hive::kErrorModNotFound) return false;
     base::EngineLogAW(base::FormatW(L"SetFileMap Create error. lpFileName=%ls lpRealName=%ls",
                                     name.c_str(), installed_name.c_str()),
                       error);
@@ -88,36 +91,58 @@ bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose,
 }
 
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose) {
-  platform::RegKey key;
-  if (key.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead) !=
-      platform::kErrorSuccess) {
+  return FileValidReader().IsValid(name, compose);
+}
+
+FileValidReader::FileValidReader() {
+  open_ = key_.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead) ==
+          platform::kErrorSuccess;
+}
+
+bool FileValidReader::IsValid(const std::wstring& name, const std::wstring& compose) {
+  if (!open_) return true;  // no records at all: every file is valid
+  uint32_t value = 0;
+  if (key_.QueryDword(FileValidName(compose, name), &value) != platform::kErrorSuccess) {
     return true;
   }
-  uint32_t value = 0;
-  if (key.QueryDword(FileValidName(compose, name), &value) != platform::kErrorSuccess) return true;
   return value != 0;
 }
 
 void ForgetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose) {
-  platform::RegKey key;
-  if (key.Open(platform::kHkeyLocalMachine, FileValidKey(), platform::kKeyRead | platform::kKeyWrite) !=
-      platform::kErrorSuccess) {
-    return;
-  }
-  (void)key.DeleteValue(FileValidName(compose, entry.name));
+  FileValidRecords records;
+  records.Forget(entry, compose);
 }
 
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid) {
-  platform::RegKey key;
-  uint32_t error = key.Create(platform::kHkeyLocalMachine, FileValidKey(),
-                              platform::kKeyRead | platform::kKeyWrite);
-  if (error != platform::kErrorSuccess) {
-    base::EngineLogW(L"warning,SetInstallFileValid Create error,modecode is reg retcode. file=",
-                     entry.name.c_str(), 0, static_cast<int>(error));
-    return;
+  FileValidRecords records;
+  records.Set(entry, compose, valid);
+}
+
+void FileValidRecords::Forget(const config::FileEntry& entry, const std::wstring& compose) {
+  if (!open_) {
+    if (key_.Open(platform::kHkeyLocalMachine, FileValidKey(),
+                  platform::kKeyRead | platform::kKeyWrite) != platform::kErrorSuccess) {
+      return;  // no records at all: nothing to forget
+    }
+    open_ = true;
+  }
+  (void)key_.DeleteValue(FileValidName(compose, entry.name));  // a missing value is fine
+}
+
+void FileValidRecords::Set(const config::FileEntry& entry, const std::wstring& compose,
+                           bool valid) {
+  if (!open_) {
+    uint32_t error = key_.Create(platform::kHkeyLocalMachine, FileValidKey(),
+                                 platform::kKeyRead | platform::kKeyWrite);
+    if (error != platform::kErrorSuccess) {
+      base::EngineLogW(L"warning,SetInstallFileValid Create error,modecode is reg retcode. file=",
+                       entry.name.c_str(), 0, static_cast<int>(error));
+      return;
+    }
+    open_ = true;
   }
   const std::wstring value_name = FileValidName(compose, entry.name);
-  error = key.SetDword(value_name, valid ? 1 : 0);
+  const uint32_t error = key_.SetDword(value_name, valid ? 1 : 0);
   if (error != platform::kErrorSuccess) {
     base::EngineLogAW(base::FormatW(L"warning,SetInstallFileValid SetDWORDValue error,modecode is "
                                     L"reg retcode. strKeyName=%ls file=%ls",

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "config/file_entry.h"
+#include "platform/registry.h"
 
 namespace engine {
 
@@ -37,12 +38,38 @@ bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose, const 
 // False only when FileValid holds the DWORD "<compose>-<name>" with value 0.
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose);
 
+// IsInstallFileValid for the files of a whole comparison through one key
+// opened when the reader is made (the records do not change meanwhile).
+class FileValidReader {
+ public:
+  FileValidReader();
+  bool IsValid(const std::wstring& name, const std::wstring& compose);
+
+ private:
+  platform::RegKey key_;
+  bool open_ = false;
+};
+
 // Writes the DWORD "<compose>-<entry.name>" (1 or 0). Failures are logged
 // with the registry's code and otherwise ignored.
 void SetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose, bool valid);
 // Deletes the DWORD "<compose>-<name>" of a file that is no longer installed,
 // so that an uninstall leaves no record behind. Missing values are fine.
 void ForgetInstallFileValid(const config::FileEntry& entry, const std::wstring& compose);
+
+// The same two writes for a whole file list through one open FileValid key:
+// a pass over thousands of files would otherwise open and close the key for
+// each. Set creates the key on first use (trying again, and logging as
+// SetInstallFileValid, while that fails); Forget only opens an existing one.
+class FileValidRecords {
+ public:
+  void Set(const config::FileEntry& entry, const std::wstring& compose, bool valid);
+  void Forget(const config::FileEntry& entry, const std::wstring& compose);
+
+ private:
+  platform::RegKey key_;
+  bool open_ = false;
+};
 
 // The full path of a file of an installed compose: the ResolveDestinationDir
 // of the first line keyed `name` in the file sections of the installed

@@ -233,16 +233,17 @@ void RegisterPass(InstallWorker* worker, int weight) {
 }
 
 void RecordValidity(InstallWorker* worker) {
+  FileValidRecords records;
   for (const FileRecord& file : worker->files) {
     // A removed file has nothing left to be valid; its record goes with it.
     if (file.state == FileState::kRemove) {
-      ForgetInstallFileValid(file, file.compose);
+      records.Forget(file, file.compose);
       continue;
     }
     if (file.install_invalid) {
       base::EngineLogW(L"warning, file install invalid ! file=", file.name.c_str());
     }
-    SetInstallFileValid(file, file.compose, !file.install_invalid);
+    records.Set(file, file.compose, !file.install_invalid);
   }
 }
 
@@ -309,7 +310,10 @@ int PrepareAndStop(InstallWorker* worker, int weight) {
     StepSub(view);
     stop.Advance();
   }
-  for (const FileRecord& file : worker->files) SetInstallFileValid(file, file.compose, false);
+  {
+    FileValidRecords records;
+    for (const FileRecord& file : worker->files) records.Set(file, file.compose, false);
+  }
   PhaseProgress unregister(view, weight * 45 / 100, worker->registers.size());
   for (auto entry = worker->registers.rbegin(); entry != worker->registers.rend(); ++entry) {
     if ((entry->flags & kWorkUnregister) != 0) Unregister(&*entry);

@@ -13,6 +13,8 @@
 #include "engine/run_entries.h"
 #include "engine/smart_move.h"
 #include "engine/system_info.h"
+#include "hive/hive_access.h"
+#include "hive/hive_object.h"
 #include "package/packed_file.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -67,6 +69,7 @@ std::wstring FreshRemName(const std::wstring& target) {
 }
 
 void CreateFolders(const std::wstring& folder) {
+  if (platform::IsFolder(folder)) return;  // the common case: one look instead of one a level
   for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos;
        at = folder.find(L'\\', at + 1)) {
     if (!platform::IsFolder(folder.substr(0, at))) (void)platform::MakeFolder(folder.substr(0, at));
@@ -153,6 +156,21 @@ int PlainSource(const FileRecord& record, std::wstring* source) {
   return result;
 }
 
+// Puts the scratch file in place by a rename when both lie on the same drive,
+// so its bytes are not written a second time. False, with nothing changed,
+// on another drive or when the rename fails (the target is still there); the
+// caller then copies as before.
+bool MoveIntoPlace(const std::wstring& source, const std::wstring& target) {
+  if (source.size() < 3 || !base::EqualsNoCase(source.substr(0, 3), target.substr(0, 3))) {
+    return false;
+  }
+  if (platform::MoveFileTo(source, target, 0) != platform::kErrorSuccess) return false;
+  // The copy's line, so readers of the log find every file laid in as before.
+  Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok! moved in place", target.c_str(),
+                    source.c_str()));
+  return true;
+}
+
 int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) {
   // The new file is made ready before the installed one is moved aside: a
   // damaged or missing source then leaves the installed file in place.
@@ -163,21 +181,31 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
     RestoreMap(*record);
     return kReplaceSourceMissing;
   }
+  bool placed = false;
   if (base::EqualsNoCase(record->name, kMainProgramName)) {
     ChooseMainProgramName(record);
+    CreateFolders(FolderOf(record->target_path));
   } else {
-    FreeTarget(record);
+    CreateFolders(FolderOf(record->target_path));
+    // A rename succeeds only where no file is in the way, which is what
+    // freeing the target would find; asking first would cost a search of
+    // the folder for every new file.
+    placed = MoveIntoPlace(source, record->target_path);
+    if (!placed) FreeTarget(record);
   }
   const std::wstring& target = record->target_path;
-  CreateFolders(FolderOf(target));
   if (view != nullptr) view->ShowFileAction(0, target.c_str());
   progress->Advance();
   if (EndsWithNoCase(record->name, kLibraryExtension)) SetLibChanged(true);
 
-  if (platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
+  if (!placed) placed = MoveIntoPlace(source, target);
+  if (!placed && platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
     Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok!", target.c_str(),
                       source.c_str()));
     (void)platform::RemoveFile(source);
+    placed = true;
+  }
+  if (placed) {
     if (record->work_path != source) (void)platform::RemoveFile(record->work_path);
     if (record->restart_property != 0) {
       Log(base::FormatW(L"msg ,need restart os ,becase file=%ls changed and have restart property!",
@@ -195,6 +223,8 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
     SetNeedRestart(true);
   }
   if (!record->mapped) (void)MapTo(*record, FileNameOf(target));
+  // The settings library itself may be what was just laid in.
+  if (base::EqualsNoCase(FileNameOf(target), hive::kHiveLibraryName)) hive::RetrySettingsLibrary();
   if (view != nullptr) view->StepSubProgress(1);
   return 0;
 }

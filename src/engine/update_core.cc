@@ -197,6 +197,7 @@ int CUpdateCore::RemoveLangGroups(const wchar_t* list) {
 
 int CUpdateCore::Install(const wchar_t* package_path, const wchar_t* products,
                          const wchar_t* composes) {
+  base::EngineLogRun log_run;
   Begin();
   int result = kCoreMissingArgument;
   if (package_path != nullptr) {
@@ -440,8 +441,9 @@ int CUpdateCore::CompareFiles() {
     view_->SetSubProgressRange(0, static_cast<int>(count));
   }
   PhaseProgress phase(view_, 50, count);
-  const auto is_valid = [](const FileRecord& file) {
-    return IsInstallFileValid(file.name, file.compose);
+  FileValidReader validity;
+  const auto is_valid = [&validity](const FileRecord& file) {
+    return validity.IsValid(file.name, file.compose);
   };
   for (PlannedCompose& compose : composes_) {
     if (Cancelled()) return kCoreCancelled;
@@ -479,10 +481,13 @@ int CUpdateCore::ExtractFiles() {
     }
     if (record.state == FileState::kUnchanged) continue;
     if (view_ != nullptr) view_->SetFileIndex(static_cast<int>(i + 1));
-    int result = data_source_.GetComposeFile(record, &record.work_path);
+    // Each file is written once, unpacked and checked in memory; it is
+    // checked here, before anything installed is touched.
+    std::string stored;
+    bool found = false;
+    int result = data_source_.ReadComposeFile(record, &stored, &found);
     if (result != 0) return result;
-    // Checked here, before anything installed is touched.
-    result = VerifyExtractedFile(&record);
+    result = ExtractCheckedFile(&record, found ? &stored : nullptr, ScratchFilePath(record, i));
     if (result != 0) return result;
     if (Cancelled()) return kCoreCancelled;
     phase.Advance();
@@ -515,6 +520,7 @@ void CUpdateCore::DiscardScratch() {
     product.obtained_ini.clear();
   }
   RemoveComposeScratchFolder();
+  RemoveEmptyFolders(ScratchRoot());
 }
 
 // Hands the file list to the worker, calls the uninstall entry points of the
@@ -529,7 +535,10 @@ int CUpdateCore::ReplaceInstalledFiles(int stop_weight, int replace_weight) {
   }
   // Its only failure is an empty file list, which leaves nothing to stop.
   (void)PrepareAndStop(&worker_, stop_weight);
-  return ReplaceFiles(&worker_, replace_weight);
+  const int result = ReplaceFiles(&worker_, replace_weight);
+  // Scratch files of a failed replacement stay, and with them their folders.
+  RemoveEmptyFolders(ScratchRoot());
+  return result;
 }
 
 void CUpdateCore::CommitProductDescriptions() {
@@ -569,6 +578,7 @@ void CUpdateCore::CreateComposeShortcutsOfInstall() {
 // --- Uninstall -------------------------------------------------------------
 
 int CUpdateCore::UnInstallProducts(const wchar_t* product) {
+  base::EngineLogRun log_run;
   Begin();
   Init();
   int result = kCoreMissingArgument;
@@ -634,6 +644,7 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
 }
 
 int CUpdateCore::UnInstallCompose(const wchar_t* composes) {
+  base::EngineLogRun log_run;
   Begin();
   Init();
   const int result = composes == nullptr ? kCoreMissingArgument : UninstallComposes(composes);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/engine_log.h"
 #include "platform/errors.h"
 #include "platform/library.h"
 
@@ -13,13 +14,30 @@ namespace {
 constexpr uint32_t kFirstStringChars = 260;
 
 // Loaded once per process and kept loaded: hive objects of the library may be
-// held by callers until the process ends. A failed load is tried again next time.
-platform::Library& HiveLibrary() {
-  static platform::Library* library = new platform::Library();
-  return *library;
+// held by callers until the process ends. A failed load is remembered: every
+// file-map access would otherwise search the whole library path again, which
+// costs a search per installed file on a machine without the library.
+struct HiveLibraryState {
+  platform::Library library;
+  bool missing = false;
+};
+
+HiveLibraryState& HiveLibrary() {
+  static HiveLibraryState* state = new HiveLibraryState();
+  return *state;
 }
 
 }  // namespace
+
+bool SettingsLibraryKnownMissing() { return HiveLibrary().missing; }
+
+void RetrySettingsLibrary() { HiveLibrary().missing = false; }
+
+void ResetSettingsLibraryForTesting() {
+  HiveLibraryState& state = HiveLibrary();
+  state.library.Free();
+  state.missing = false;
+}
 
 HiveAccess::~HiveAccess() {
   if (hive_ == nullptr) return;
@@ -29,11 +47,20 @@ HiveAccess::~HiveAccess() {
 
 uint32_t HiveAccess::Obtain() {
   if (hive_ != nullptr) return platform::kErrorSuccess;
-  platform::Library& library = HiveLibrary();
-  if (!library.IsLoaded() && library.Load(kHiveLibraryName) != platform::kErrorSuccess) {
-    return kErrorModNotFound;
+  HiveLibraryState& state = HiveLibrary();
+  if (!state.library.IsLoaded()) {
+    if (state.missing) return kErrorModNotFound;
+    const uint32_t error = state.library.Load(kHiveLibraryName);
+    if (error != platform::kErrorSuccess) {
+      state.missing = true;
+      base::EngineLogAW(
+          L"warning ,settings library cannot be loaded, the settings hive is not used until it "
+          L"is put in place. library=" + std::wstring(kHiveLibraryName),
+          error);
+      return kErrorModNotFound;
+    }
   }
-  auto get_hive_ptr = library.GetFunction<GetHivePtrFunction>(kGetHivePtrExport);
+  auto get_hive_ptr = state.library.GetFunction<GetHivePtrFunction>(kGetHivePtrExport);
   if (get_hive_ptr == nullptr) return kErrorModNotFound;
   hive_ = get_hive_ptr();
   return hive_ != nullptr ? platform::kErrorSuccess : kErrorModNotFound;

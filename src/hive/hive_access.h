@@ -6,8 +6,10 @@
 // GetHivePtr is looked up each time a hive object is needed. Every operation
 // returns a Windows error code, 0 = success, and 126 (ERROR_MOD_NOT_FOUND)
 // when the library cannot be loaded, has no GetHivePtr, or GetHivePtr gives no
-// object; the next operation tries again. Callers treat any non-zero result
-// as "absent": a missing key or value reads as 0 or empty.
+// object. A library that cannot be loaded is looked for once per process (one
+// engine-log line says so) until RetrySettingsLibrary; a missing export or
+// object is tried again by the next operation. Callers treat any non-zero
+// result as "absent": a missing key or value reads as 0 or empty.
 #ifndef HIVE_HIVE_ACCESS_H_
 #define HIVE_HIVE_ACCESS_H_
 
@@ -18,6 +20,14 @@
 #include "platform/registry.h"
 
 namespace hive {
+
+// Whether a load of the library failed in this process (and is not retried).
+bool SettingsLibraryKnownMissing();
+// The library was put in place (copied to the system folder, installed): the
+// next operation looks for it again.
+void RetrySettingsLibrary();
+// Frees the library and forgets a failed load (tests).
+void ResetSettingsLibraryForTesting();
 
 class HiveAccess {
  public:

@@ -81,8 +81,12 @@ std::wstring WithDataTail(const std::wstring& folder) {
 }
 
 void CopyHelper(const std::wstring& work_folder, const wchar_t* name, const std::wstring& folder) {
-  (void)platform::CopyFileTo(JoinPath(work_folder, std::wstring(L"ZrUpdatePack\\") + name),
-                             JoinPath(folder, name), true);
+  // A helper the package does not carry is simply not copied.
+  if (platform::CopyFileTo(JoinPath(work_folder, std::wstring(L"ZrUpdatePack\\") + name),
+                           JoinPath(folder, name), true) == platform::kErrorSuccess &&
+      base::EqualsNoCase(name, hive::kHiveLibraryName)) {
+    hive::RetrySettingsLibrary();  // a search that failed before the copy may find it now
+  }
 }
 
 void RemoveLogged(const std::wstring& folder) {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 namespace package {
@@ -68,6 +70,28 @@ uint32_t FileSampleChecksum(const std::wstring& path, uint64_t* size) {
     if (done < sizeof(block)) break;
   }
   // The last block read counts twice; stored checksums depend on it.
+  return Crc32Update(value, block, done);
+}
+
+uint32_t BytesChecksum(const uint8_t* data, size_t size) {
+  return size == 0 ? kChecksumSeed : Crc32Update(kChecksumSeed, data, size);
+}
+
+uint32_t BytesSampleChecksum(const uint8_t* data, size_t size) {
+  // The reads FileSampleChecksum makes: sequential blocks for a small file,
+  // else one block at each tenth; a read past the end gives no bytes.
+  static const uint8_t kNoBytes = 0;
+  uint32_t value = kChecksumSeed;
+  const uint64_t step = size / kChecksumSamples;
+  const uint8_t* block = &kNoBytes;
+  size_t done = 0;
+  for (int i = 0; i < kChecksumSamples; ++i) {
+    const uint64_t at = size > kSampleWholeLimit ? step * i : kChecksumBlock * i;
+    done = at < size ? static_cast<size_t>(std::min<uint64_t>(kChecksumBlock, size - at)) : 0;
+    block = done != 0 ? data + at : &kNoBytes;
+    value = Crc32Update(value, block, done);
+    if (done < kChecksumBlock) break;
+  }
   return Crc32Update(value, block, done);
 }
 

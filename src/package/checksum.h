@@ -34,6 +34,11 @@ uint32_t FileChecksum(const std::wstring& path, uint64_t* size = nullptr);
 // the file cannot be opened. `size` (optional) receives the file's size.
 uint32_t FileSampleChecksum(const std::wstring& path, uint64_t* size = nullptr);
 
+// FileChecksum and FileSampleChecksum of a file holding exactly these bytes,
+// for bytes that are still in memory (a file checked before it is written).
+uint32_t BytesChecksum(const uint8_t* data, size_t size);
+uint32_t BytesSampleChecksum(const uint8_t* data, size_t size);
+
 }  // namespace package
 
 #endif  // PACKAGE_CHECKSUM_H_

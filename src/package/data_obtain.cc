@@ -62,4 +62,15 @@ int CInstallDataObtain::GetComposeFile(const config::FileEntry& entry, std::wstr
   return kObtainOk;
 }
 
+int CInstallDataObtain::ReadComposeFile(const config::FileEntry& entry, std::string* bytes,
+                                        bool* found) {
+  *found = false;
+  bytes->clear();
+  if (!box_) return kObtainNoPackage;
+  // The container LoadPackage made is always a CDeedBox.
+  *found = static_cast<CDeedBox*>(box_.get())
+               ->ReadComFile(entry.compose, entry.sub_dir, entry.dest, entry.name, bytes) == 1;
+  return kObtainOk;
+}
+
 }  // namespace package

@@ -76,6 +76,11 @@ class CInstallDataObtain final : public CDataObtain {
   // A scratch name that is not a bare file name is refused (engine-log line,
   // empty path, nothing extracted).
   int GetComposeFile(const config::FileEntry& entry, std::wstring* path) override;
+  // The entry's "COM-" data as stored (packed for Packed 1) into `bytes`, so
+  // that the engine writes the file once, in its final form. 25 when no
+  // package is loaded; else 0, with `*found` false (and `bytes` empty) when
+  // the entry is missing or cannot be read.
+  int ReadComposeFile(const config::FileEntry& entry, std::string* bytes, bool* found);
   void ReleasePackage() override { box_.reset(); }
 
   // The ProductList text of the loaded package.

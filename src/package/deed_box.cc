@@ -204,6 +204,28 @@ int CDeedBox::ExtractComFile(const wchar_t* compose, const wchar_t* sub_dir, con
                      destination);
 }
 
+int CDeedBox::ReadComFile(const std::wstring& compose, const std::wstring& sub_dir,
+                          const std::wstring& dest, const std::wstring& name,
+                          std::string* bytes) {
+  bytes->clear();
+  if (!file_.IsOpen()) return 0;
+  const EntryHeader* entry =
+      FindEntry(FileEntryName(kComPrefix, compose, sub_dir, dest, name));
+  if (entry == nullptr || file_.SeekTo(entry->data_offset) != kErrorSuccess) return 0;
+  try {
+    bytes->resize(entry->data_size);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  size_t done = 0;
+  if (platform::ReadUpTo(&file_, bytes->data(), bytes->size(), &done) != kErrorSuccess ||
+      done != bytes->size()) {
+    bytes->clear();
+    return 0;
+  }
+  return 1;
+}
+
 int CDeedBox::AddComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                          const wchar_t* name, const wchar_t* source) {
   if (AnyNull(compose, sub_dir, dest, name, source)) return 0;

@@ -142,6 +142,12 @@ class CDeedBox final : public IDeedBox {
   bool is_open() const { return file_.IsOpen(); }
   // The first entry of that name (without case), or null.
   const EntryHeader* FindEntry(const std::wstring& name) const;
+  // Reads the data of the "COM-" entry of a compose file into `bytes`, for a
+  // caller that writes it once in its final form. 1 on success; 0 when the
+  // container is not open, the entry is missing or cannot be read whole, or
+  // memory runs out.
+  int ReadComFile(const std::wstring& compose, const std::wstring& sub_dir,
+                  const std::wstring& dest, const std::wstring& name, std::string* bytes);
 
  private:
   ~CDeedBox() override = default;

@@ -97,5 +97,17 @@ TEST(FileSampleChecksumTest, LargeFileSamplesTenthsOnly) {
   EXPECT_NE(FileSampleChecksum(L"C:\\big.bin"), before);
 }
 
+// A file checked while still in memory must give what its description records.
+TEST(BytesChecksumTest, EqualsTheFileChecksumsOfTheSameBytes) {
+  platform::sim::Machine machine;
+  for (size_t size : {0, 1, 511, 512, 1024, 4608, 5119, 5120, 5121, 6000, 100000, 1000003}) {
+    const std::string data = Pattern(size);
+    machine.PutFile(L"C:\\s.bin", data);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    EXPECT_EQ(BytesChecksum(bytes, data.size()), FileChecksum(L"C:\\s.bin")) << size;
+    EXPECT_EQ(BytesSampleChecksum(bytes, data.size()), FileSampleChecksum(L"C:\\s.bin")) << size;
+  }
+}
+
 }  // namespace
 }  // namespace package

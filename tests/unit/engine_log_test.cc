@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/posix/sim_machine.h"
 
 namespace base {
@@ -50,6 +51,40 @@ TEST_F(EngineLogTest, ResetsOnlyWhenLargerThan450Kilobytes) {
   machine_.PutFile(path, std::string(460801, 'a'));
   EngineLog("msg ,fresh");
   EXPECT_EQ(Log(), std::string(kStamp) + " msg ,fresh \r\n");
+}
+
+// A run's log is one piece: the limit is applied when the run begins, so a
+// large install's log keeps its beginning.
+TEST_F(EngineLogTest, ARunLongerThanTheLimitKeepsItsFirstLine) {
+  const std::wstring path = L"C:\\windows\\ZRLog\\setup.exe.log";
+  EngineLog("msg ,make folder");
+  machine_.PutFile(path, std::string(460801, 'a'));
+  const std::string first = std::string(kStamp) + " msg ,first line of the run \r\n";
+  const std::string filler = "msg ," + std::string(1000, 'x');
+  {
+    EngineLogRun run;
+    EngineLog("msg ,first line of the run");
+    platform::File reader;
+    EXPECT_EQ(reader.Open(path, platform::kGenericRead, platform::kShareRead | platform::kShareWrite,
+                          platform::kOpenExisting),
+              0u);
+    for (int i = 0; i < 500; ++i) EngineLog(filler.c_str());
+    EngineLog("error ,last", 2, 0);
+  }
+  const std::string log = Log();
+  EXPECT_GT(log.size(), 460800u);
+  EXPECT_EQ(log.compare(0, first.size(), first), 0) << log.substr(0, 80);
+  EXPECT_NE(log.find(" APICode : 0x00000002 "), std::string::npos);
+
+  // The next run begins with the limit applied.
+  {
+    EngineLogRun run;
+    EngineLogRun inner;
+    EngineLog("msg ,next run");
+  }
+  EngineLog("msg ,after the run");
+  const std::string s = kStamp;
+  EXPECT_EQ(Log(), s + " msg ,next run \r\n" + s + " msg ,after the run \r\n");
 }
 
 TEST_F(EngineLogTest, FolderComesFromInstallPathAndIsFixedByFirstEntry) {

@@ -10,6 +10,7 @@
 #include "base/engine_log.h"
 #include "config/utf16.h"
 #include "engine/paths.h"
+#include "hive/hive_access.h"
 #include "hive/sim_hive_library.h"
 #include "platform/files.h"
 #include "platform/posix/sim_machine.h"
@@ -50,12 +51,14 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     engine::ResetInstallRootForTesting();
     base::ResetEngineLogForTesting();
+    hive::ResetSettingsLibraryForTesting();
     hive::AddSimHiveLibrary(&machine_);
     SetInstallPathValue(kRoot);
   }
   void TearDown() override {
     engine::ResetInstallRootForTesting();
     base::ResetEngineLogForTesting();
+    hive::ResetSettingsLibraryForTesting();
   }
 
   // What the engine log holds so far.

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/engine_log.h"
 #include "hive/hive_object.h"
 #include "hive/sim_hive_library.h"
 #include "platform/errors.h"
 #include "platform/posix/sim_machine.h"
+#include "platform/system.h"
 
 namespace hive {
 namespace {
@@ -80,28 +82,69 @@ std::string Bytes(const std::wstring& text, bool terminate) {
 class HiveAccessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetSettingsLibraryForTesting();
+    base::ResetEngineLogForTesting();
     g_script = &script_;
     machine_.libraries[L"quillbase.dll"].exports[kGetHivePtrExport] =
         reinterpret_cast<platform::ProcAddress>(&ScriptedGetHivePtr);
   }
-  void TearDown() override { g_script = nullptr; }
+  void TearDown() override {
+    g_script = nullptr;
+    ResetSettingsLibraryForTesting();
+    base::ResetEngineLogForTesting();
+  }
+  size_t LibrarySearches() const {
+    size_t count = 0;
+    for (const std::wstring& name : machine_.libraries_loaded) count += name == kHiveLibraryName;
+    return count;
+  }
   Scripted script_;
   platform::sim::Machine machine_;
 };
 
-TEST_F(HiveAccessTest, MissingLibraryExportOrObjectIs126AndTriedAgain) {
+TEST_F(HiveAccessTest, MissingExportOrObjectIs126AndTriedAgain) {
   platform::sim::FakeLibrary scripted = machine_.libraries[L"quillbase.dll"];
-  machine_.libraries.clear();
+  machine_.libraries[L"quillbase.dll"] = platform::sim::FakeLibrary();  // no GetHivePtr
   HiveAccess access;
   uint32_t value = 0;
-  EXPECT_EQ(access.OpenKey(kHkeyLocalMachine, L"UI", kKeyRead), kErrorModNotFound);
-  machine_.libraries[L"quillbase.dll"];  // a library without GetHivePtr
   EXPECT_EQ(access.QueryLanguage(&value), kErrorModNotFound);
   machine_.libraries[L"quillbase.dll"] = scripted;
   script_.give_null = true;
   EXPECT_EQ(access.CreateKey(kHkeyLocalMachine, L"UI"), kErrorModNotFound);
   script_.give_null = false;
   EXPECT_EQ(access.CreateKey(kHkeyLocalMachine, L"UI"), 0u);
+  EXPECT_EQ(LibrarySearches(), 1u);
+}
+
+// Every file-map access of an install asks for the library; a machine without
+// it must not pay a search of the library path for each of them.
+TEST_F(HiveAccessTest, AMissingLibraryIsLookedForOnceUntilPutInPlace) {
+  platform::sim::FakeLibrary scripted = machine_.libraries[L"quillbase.dll"];
+  machine_.libraries.clear();
+  for (int i = 0; i < 3; ++i) {
+    HiveAccess access;
+    EXPECT_EQ(access.OpenKey(kHkeyLocalMachine, L"UI", kKeyRead), kErrorModNotFound);
+    EXPECT_EQ(access.SetString(L"a.dll", L"a_1.dll"), kErrorModNotFound);
+  }
+  EXPECT_EQ(LibrarySearches(), 1u);
+  EXPECT_TRUE(SettingsLibraryKnownMissing());
+  const std::string log =
+      machine_.FileText(platform::AnsiToWide(base::EngineLogFilePath()));
+  const std::string line = "settings library cannot be loaded";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("APICode : 0x0000007e"), std::string::npos) << log;
+
+  machine_.libraries[L"quillbase.dll"] = scripted;
+  {
+    HiveAccess access;
+    EXPECT_EQ(access.CreateKey(kHkeyLocalMachine, L"UI"), kErrorModNotFound);
+  }
+  EXPECT_EQ(LibrarySearches(), 1u);
+  RetrySettingsLibrary();
+  HiveAccess access;
+  EXPECT_EQ(access.CreateKey(kHkeyLocalMachine, L"UI"), 0u);
+  EXPECT_EQ(LibrarySearches(), 2u);
 }
 
 TEST_F(HiveAccessTest, EmptyKeyPathIs87) {

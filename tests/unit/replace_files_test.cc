@@ -259,6 +259,49 @@ TEST_F(ReplaceFilesTest, ADamagedPackedSourceEndsWithTheUnpackCodeAndRestoresThe
             std::string::npos);
 }
 
+// --- how the new file reaches its place
+
+struct PlaceCase {
+  const char* label;
+  const wchar_t* scratch;    // where the extracted file lies
+  const char* logged;        // the engine-log line of the way taken
+  const char* not_logged;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.label; }
+
+class PlaceFileTest : public ReplaceFilesTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+// A scratch file on the target's drive is renamed into place (its bytes are
+// not written again); one on another drive is copied and then deleted.
+TEST_P(PlaceFileTest, ReachesItsPlaceAndLeavesNoScratchFile) {
+  const PlaceCase& c = GetParam();
+  machine_.AddDrive(L'D');
+  MakeFolders(L"D:\\scratch\\");
+  FileRecord& record = Add(L"a.dll", FileState::kChanged);
+  machine_.PutFile(record.target_path, "old");
+  ASSERT_EQ(platform::RemoveFile(record.work_path), 0u);
+  record.work_path = c.scratch;
+  machine_.PutFile(record.work_path, "new");
+
+  ASSERT_EQ(ReplaceFiles(&worker_, 300), 0);
+  EXPECT_EQ(machine_.FileText(kBin + L"a.dll"), "new");
+  EXPECT_FALSE(machine_.Exists(c.scratch));
+  EXPECT_EQ(Mapped(L"a.dll"), L"a.dll");
+  const std::string log = EngineLogText();
+  EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  EXPECT_EQ(log.find(c.not_logged), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, PlaceFileTest,
+    ::testing::Values(PlaceCase{"same_drive_renamed", L"C:\\Program Files\\Morvanta\\Temp\\a.new",
+                                "a.new ok! moved in place", "a.new ok! \r\n"},
+                      PlaceCase{"other_drive_copied", L"D:\\scratch\\a.new",
+                                "msg ,CopyFile tofile=C:\\Program Files\\Morvanta\\bin\\a.dll "
+                                "fromfile=D:\\scratch\\a.new ok! \r\n",
+                                "moved in place"}));
+
 // --- the removal pass
 
 TEST_F(ReplaceFilesTest, RemovalDeletesOrSchedulesAndForgetsTheMap) {

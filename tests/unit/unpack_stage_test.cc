@@ -75,6 +75,14 @@ TEST_F(UnpackStageTest, SilentUnpack) {
   EXPECT_EQ(type, 0);
 }
 
+// A run after one that deleted its work folder at exit has nothing to wait for.
+TEST_F(UnpackStageTest, OnlyAWorkFolderLeftBehindIsWaitedFor) {
+  MakeSetupBundle(0);
+  std::unique_ptr<SetupStages> stages = MakeSetupStages();
+  ASSERT_TRUE(stages->UnpackSilently(kWork));
+  EXPECT_EQ(machine_.slept_ms, 100u);
+}
+
 TEST_F(UnpackStageTest, SetupWithoutBundle) {
   machine_.PutFile(L"C:\\dist\\ZrInstall.exe", std::string(4096, 'M'));
   std::unique_ptr<SetupStages> stages = MakeSetupStages();
