@@ -3,9 +3,10 @@
 # product into a package and a self-contained ZrInstall.exe, and runs them
 # under Wine in a fresh 64-bit machine, showing what a person and an
 # administrator would see: the package-missing message of a bare setup.exe,
-# ZrInstall.exe unpacking itself behind its dialog (with screenshots), a
-# silent install with everything it left on the machine, and a silent
-# uninstall that takes it all away again.
+# ZrInstall.exe unpacking itself behind its dialog and a person installing
+# through the wizard with a custom choice (a screenshot of every page), what
+# the install left on the machine, a silent uninstall that takes it all away
+# again, and the silent install and uninstall an administrator would run.
 #
 #   DEMO_JOBS      parallel build jobs (2)
 #   DEMO_TARGETS   the Windows targets to build (the programs the demo runs)
@@ -18,7 +19,7 @@ bash scripts/deps.sh || exit 1
 mkdir -p build
 jobs=${DEMO_JOBS:-2}
 targets=${DEMO_TARGETS:-setup.exe uidriver.exe Quillbase.dll Prefset.dll Vaultix.dll ZrAgent.exe ZrComSvc.dll ScanPS.dll ZrDriver.dll \
-  ZrMonitor.exe ZrTray.exe}
+  ZrMonitor.exe ZrTray.exe Skinlet.dll}
 echo "== Build: the package tool (Linux) and the Windows programs (mingw-w64, -j$jobs)"
 for preset in native win32; do
   cmake --preset $preset >build/configure-$preset.log 2>&1 || { cat build/configure-$preset.log; exit 1; }
@@ -32,7 +33,9 @@ echo "   done ($(( $(date +%s) - started )) s so far)"
 
 echo
 export WINE_TEMPLATE="$root/build/wine/template" WINE_MACHINES="$root/build/demo"
-. tests/wine/lib.sh
+export PKGTOOL="$root/build/native/bin/pkgtool"
+# The wizard's steps as the tests take them (and lib.sh with it).
+. tests/wine/wizard_lib.sh
 [ -f "$WINE_TEMPLATE/.booted" ] || echo "   (booting the Wine prefix once: about a minute)"
 new_machine demo
 echo "== A fresh Windows machine: a copy of the booted 64-bit Wine prefix, P: = $SCRATCH"
@@ -40,9 +43,12 @@ need_display || exit 1
 export SETUP_EXIT_PAUSE_MS=0  # no 10-second pause at the end of each run
 pkgtool=build/native/bin/pkgtool
 dist="$SCRATCH/dist"
-shots="$WINE_MACHINES/screenshots"
 log="$DRIVE_C/windows/ZRLog/Setup.log"
-mkdir -p "$dist" "$shots"
+setup_log=$log out="$SCRATCH/out" runs=0
+# Screenshots, numbered in the order they are taken (snap).
+shots="$WINE_MACHINES/screenshots" shot_no=0
+rm -rf "$shots"
+mkdir -p "$shots" "$dist" "$out"
 cp "$WIN32_BIN/setup.exe" "$WIN32_BIN/uidriver.exe" "$SCRATCH/"
 
 # --- helpers -----------------------------------------------------------------
@@ -136,7 +142,7 @@ link_target() {
   echo "${target:-?}${args:+ $args}"
 }
 # A host path for a Windows path on C:.
-host_path() { local p=${1//\\//}; echo "$DRIVE_C/${p#[Cc]:/}"; }
+host_of() { local p=${1//\\//}; echo "$DRIVE_C/${p#[Cc]:/}"; }
 # The Windows path of a host path under C:.
 win_path() { local p=${1#"$DRIVE_C/"}; echo "C:\\${p//\//\\}"; }
 
@@ -152,10 +158,13 @@ cp -r fixtures/sample-product "$src"
 cp "$WIN32_BIN/ZrAgent.exe" "$src/files/Kernel/"
 cp "$WIN32_BIN/ZrComSvc.dll" "$WIN32_BIN/ZrDriver.dll" "$WIN32_BIN/ScanPS.dll" "$src/files/Scanner/"
 cp "$WIN32_BIN/ZrMonitor.exe" "$WIN32_BIN/ZrTray.exe" "$src/files/Monitor/"
+cp "$WIN32_BIN/Skinlet.dll" "$src/files/Skinlet/"
 cp "$WIN32_BIN/Quillbase.dll" "$src/ZrUpdatePack/"
 # The product's option host and file guard, each in a compose of its own.
 add_helper_compose "$src" Options Prefset.dll
 add_helper_compose "$src" ZRFileMon Vaultix.dll "File guard"
+# Two install options for the wizard's option page, calling the option host.
+add_sample_options "$src"
 $pkgtool package build "$src" "$dist/zrbigpack.dat" || exit 1
 $pkgtool box list "$dist/zrbigpack.dat" >"$SCRATCH/box.txt" || exit 1
 echo "   zrbigpack.dat: $(stat -c %s "$dist/zrbigpack.dat") bytes; pkgtool box list:"
@@ -174,20 +183,18 @@ run_setup "$SCRATCH/bare.txt" 'P:\setup.exe' &
 setup_pid=$!
 for _ in $(seq 100); do grep -q "Enable Protect" "$log" 2>/dev/null && break; sleep 0.2; done
 sleep 1
-xwd -root -silent 2>/dev/null | /usr/bin/convert xwd:- "$shots/package-missing.png" 2>/dev/null &&
-  echo "   screenshot: $shots/package-missing.png"
+snap package-missing && echo "   screenshot: $(printf '%02d' "$shot_no")-package-missing.png"
 run_wine 60 'P:\uidriver.exe' answer-box 20000 1 | tr -d '\r' | indent '   message box '
 wait "$setup_pid"
 code=$(exit_code_in "$SCRATCH/bare.txt")
 echo "   exit code ${code:-?} after OK: $(meaning "${code:-?}")"
 setup_log_from "$from" | indent '   Setup.log  '
 
-# --- 2. a plain start of ZrInstall.exe ----------------------------------------
+# --- 2. a person installs through the wizard ------------------------------------
 
 echo
-echo "== 2. ZrInstall.exe started plainly: it unpacks itself behind its dialog"
+echo "== 2. ZrInstall.exe started plainly: it unpacks itself, then a person installs through the wizard"
 from=$(( $(log_lines) + 1 ))
-work="$(temp_folder)/MORVANTA"
 # The dialog is up when a window of its title is; without xwininfo, when the
 # screen is no longer the bare desktop.
 xwd -root -silent >"$SCRATCH/desktop.xwd" 2>/dev/null
@@ -198,54 +205,112 @@ dialog_up() {
     ! xwd -root -silent 2>/dev/null | cmp -s - "$SCRATCH/desktop.xwd"
   fi
 }
-run_setup "$SCRATCH/plain.txt" 'P:\dist\ZrInstall.exe' &
-setup_pid=$!
-seen=""
+start_wizard 'P:\dist\ZrInstall.exe'
 for _ in $(seq 300); do
   if dialog_up; then
     sleep 0.2
-    xwd -root -silent 2>/dev/null | /usr/bin/convert xwd:- "$shots/decompress.png" 2>/dev/null &&
-      echo "   screenshot: $shots/decompress.png"
+    snap decompress && printf '   %-27s %-22s %s\n' "$(printf '%02d' "$shot_no")-decompress.png" "Morvanta Setup" \
+      "the package unpacks behind its dialog"
     break
   fi
   kill -0 "$setup_pid" 2>/dev/null || break
   sleep 0.05
 done
-# The run waits 0.6 s before it unpacks, and the unpacking itself is quick.
-while kill -0 "$setup_pid" 2>/dev/null; do
-  [ -e "$work" ] && seen=1
-  sleep 0.02
-done
-wait "$setup_pid"
-[ -n "$seen" ] && echo "   the work folder %TEMP%\\MORVANTA appeared while it ran"
-code=$(exit_code_in "$SCRATCH/plain.txt")
-echo "   exit code ${code:-?}: $(meaning "${code:-?}") -- the wizard would open now; it is not built"
-echo "   yet, and a run that leaves without the wizard's finish page counts as cancelled"
-if [ -e "$work" ]; then echo "   the work folder is still there"; else echo "   the work folder is gone"; fi
-setup_log_from "$from" | indent '   Setup.log  '
 
-# --- 3. silent install ----------------------------------------------------------
+page_title() { awk -F'\t' '$1 == "page" {print $3}' <<<"$page"; }
+# step CONTROL NAME WHAT: waits for the page that holds the control, saves its
+# screenshot and tells what the person does there.
+step() {
+  if ! at "$1" "$2"; then
+    echo "   the page with control $1 did not show; the setup is stopped"
+    kill "$setup_pid" 2>/dev/null
+    wineserver -k 2>/dev/null
+    return 1
+  fi
+  printf '   %-27s %-22s %s\n' "$(printf '%02d-%s.png' "$shot_no" "$2")" "$(page_title)" "$3"
+}
+# The tree as the page shows it: a box per item, indented by depth.
+show_tree() {
+  ui tree | awk -F'\t' '$1 == "item" {
+    box = $3 == 1 ? "[x]" : $3 == 2 ? "[#]" : $3 == 3 ? "[~]" : $3 == 4 ? "[ ]" : "[-]"
+    printf "%*s%s %s\n", 2 * $2, "", box, $4 }' | indent "       "
+}
+# A control's text with its line breaks.
+shown() { text_of "$1" | sed 's/\\n/\n/g; s/\\t/    /g'; }
 
-echo
-echo "== 3. Silent install: ZrInstall.exe silentinstall"
-from=$(( $(log_lines) + 1 ))
-t0=$(date +%s)
-run_setup "$SCRATCH/install.txt" 'P:\dist\ZrInstall.exe' silentinstall
-code=$(exit_code_in "$SCRATCH/install.txt")
-echo "   exit code ${code:-?} after $(( $(date +%s) - t0 )) s: $(meaning "${code:-?}")"
-install_win=$(reg_query 'HKLM\Software\Morvanta' /v InstallPath | sed -n 's/.*REG_SZ *//p')
-install_host=$(host_path "$install_win")
+wizard_ok=""
+step "$welcome_next" welcome "Next" && click "$welcome_next" &&
+  step "$agree_next" agreement "I agree, Next" && agree_and_go &&
+  step "$mode_next" install-mode "Custom, Next" && click "$mode_custom" && click "$mode_next" &&
+  step "$module_tree" components "the tree starts from the recommended set:" && {
+    show_tree
+    echo "       ([x] ticked, [#] locked: a base compose, [~] partly, [ ] not chosen)"
+    # Emptying the monitor empties what it depends on, the scanner among
+    # them; a click ticks the scanner again.
+    ui tree-click 'Real-time monitor' >/dev/null
+    ui tree-click 'On-demand scanner' >/dev/null
+    ui tree-click 'Simplified Chinese' >/dev/null
+    snap components-changed
+    printf '   %-27s %-22s %s\n' "$(printf '%02d-components-changed.png' "$shot_no")" "" \
+      "unticks Real-time monitor (the scanner it needs goes too), ticks the scanner and Chinese:"
+    show_tree
+    click "$module_next"
+  } &&
+  step "$path_next" path "keeps the paths, Next:" && {
+    echo "       install path $(text_of "$path_install"), backup $(text_of 13419), free $(text_of "$path_space")"
+    click "$path_next"
+  } &&
+  step "$summary_text" summary "reads the summary, Next:" && {
+    shown "$summary_text" | grep -v '^ *$' | indent '       | '
+    click "$summary_next"
+  } &&
+  step "$option_next" options "keeps the install options, Next:" && {
+    awk -F'\t' '$1 == "control" && $6 >= 0 && $2 != -1 {
+      print ($6 == 1 ? "[x] " : "[ ] ") $7 }' <<<"$page" | indent '       '
+    # How long the window takes to answer while the engine works.
+    ui_limit=360 ui watch 300000 "$finish_button" >"$out/watch.txt" &
+    watch_pid=$!
+    sleep 1
+    click "$option_next"
+  } &&
+  # The engine may be done before the progress page is photographed.
+  at "$progress_status,$finish_button" && {
+    [ "$reached" != "$progress_status" ] || {
+      snap progress
+      printf '   %-27s %-22s %s\n' "$(printf '%02d-progress.png' "$shot_no")" "$(page_title)" \
+        "waits while the engine works: $(text_of "$progress_status")"
+    }
+  } &&
+  step "$finish_button" finish "Finish" && {
+    wait "$watch_pid"
+    result=$(text_of "$finish_result")
+    echo "       $(text_of 13611)${result:+ $result}"
+    echo "   the window answered every message during the install within" \
+      "$(sed -n 's/^longest_ms\t//p' "$out/watch.txt") ms (average $(sed -n 's/^average_ms\t//p' "$out/watch.txt") ms)"
+    click "$finish_button" && wizard_ok=1
+  }
+end_wizard >/dev/null
+echo "   exit code ${code:-?}: $(meaning "${code:-?}")"
+[ -n "$wizard_ok" ] || echo "   the wizard did not run to its end"
+setup_log_from "$from" | indent '   Setup.log  ' | cap 14
+# install_folder: the recorded install path, in $install_win and as a host
+# path in $install_host (a path that does not exist when none is recorded).
+install_folder() {
+  install_win=$(reg_query 'HKLM\Software\Morvanta' /v InstallPath | sed -n 's/.*REG_SZ *//p')
+  install_host="$SCRATCH/no-install-path"
+  [ -n "$install_win" ] && install_host=$(host_of "$install_win")
+}
+install_folder
 engine_log="$install_host/Data/ZRLog/ZrInstall.exe.log"
 [ -f "$engine_log" ] || engine_log="$DRIVE_C/windows/ZRLog/ZrInstall.exe.log"
 restart_line=$(grep -a -m 1 'restart property' "$engine_log" 2>/dev/null | tr -d '\r')
 [ -n "$restart_line" ] &&
   echo "   why 3010: $(sed -n 's/.*file=\(.*\) changed and.*/\1/p' <<<"$restart_line") has the restart property and was replaced"
-setup_log_from "$from" | indent '   Setup.log  '
 
 # --- 4. what the install left --------------------------------------------------
 
 echo
-echo "== 4. What was installed"
+echo "== 3. What was installed"
 echo "   install folder (InstallPath under HKLM\\Software\\Morvanta): $install_win"
 if [ -d "$install_host" ]; then
   (cd "$install_host" && find . -mindepth 1 | sort | while IFS= read -r entry; do
@@ -283,16 +348,20 @@ if [ -n "$state" ]; then
 else
   echo "     missing!"
 fi
+chosen=$(iconv -f UTF-16 -t UTF-8 "$state" 2>/dev/null | tr -d '\r' | sed -n 's/^ComposeList=//p')
+recommended=$(tr -d '\r' <"$src/zr2008_mul.ini" | sed -n 's/^default=//p')
+echo "   composes installed:   $chosen"
+echo "   the recommended set:  $recommended"
 echo "   engine log $(win_path "$engine_log"), last lines:"
 engine_log_tail "$engine_log" 6 | indent '     '
 journal="$(temp_folder)/MorvantaStandIns.log"  # what the product's stand-ins were asked to do
 echo "   what the product's programs were asked, as their journal $(win_path "$journal") has it:"
 tr -d '\r' 2>/dev/null <"$journal" | cap 12 | indent '     '
 
-# --- 5. silent uninstall -------------------------------------------------------
+# --- 4. silent uninstall -------------------------------------------------------
 
 echo
-echo "== 5. Silent uninstall with the bare setup.exe: setup.exe silentuninstall/zr2008_mul"
+echo "== 4. Silent uninstall with the bare setup.exe: setup.exe silentuninstall/zr2008_mul"
 echo "   (the close protocol waits up to 10 s for each resident program that does not answer)"
 from=$(( $(log_lines) + 1 ))
 journal_from=$(( $(tr -d '\r' 2>/dev/null <"$journal" | wc -l) + 1 ))
@@ -310,7 +379,7 @@ setup_log_from "$from" | indent '   Setup.log  '
   echo "   (the uninstall's engine log was under the install folder, in Data\\ZRLog\\, and went with it)"
 
 echo
-echo "== 6. What is left"
+echo "== 5. What is left"
 if [ -e "$install_host" ]; then
   echo "   install folder: still there, $(find "$install_host" -type f | wc -l) files:"
   (cd "$install_host" && find . -type f | sort | sed 's/^\.\///') | cap 10 | indent '     '
@@ -336,5 +405,27 @@ for dll in Quillbase.dll ZRHook.dll; do
     echo "   system folder: $dll gone"; fi
 done
 
+# --- 6. the administrator's silent runs -----------------------------------------
+
 echo
-echo "== Done in $(( $(date +%s) - started )) s; screenshots in $shots"
+echo "== 6. The same package installed silently, as an administrator would: ZrInstall.exe silentinstall"
+from=$(( $(log_lines) + 1 ))
+t0=$(date +%s)
+run_setup "$SCRATCH/install.txt" 'P:\dist\ZrInstall.exe' silentinstall
+code=$(exit_code_in "$SCRATCH/install.txt")
+echo "   exit code ${code:-?} after $(( $(date +%s) - t0 )) s: $(meaning "${code:-?}")"
+setup_log_from "$from" | indent '   Setup.log  ' | cap 10
+install_folder
+state=$(find "$install_host" -maxdepth 2 -ipath '*/install/install.ini' 2>/dev/null | head -n 1)
+echo "   composes installed:   $(iconv -f UTF-16 -t UTF-8 "$state" 2>/dev/null | tr -d '\r' | sed -n 's/^ComposeList=//p')"
+echo "   (without a wizard the recommended set; $(find "$install_host" -type f 2>/dev/null | wc -l) files under $install_win)"
+t0=$(date +%s)
+run_setup "$SCRATCH/uninstall2.txt" 'P:\setup.exe' silentuninstall/zr2008_mul
+code=$(exit_code_in "$SCRATCH/uninstall2.txt")
+echo "   and removed again: setup.exe silentuninstall/zr2008_mul exits ${code:-?} after $(( $(date +%s) - t0 )) s: $(meaning "${code:-?}")"
+if [ -e "$install_host" ]; then echo "   install folder: still there"; else echo "   install folder: gone"; fi
+
+echo
+echo "== Done in $(( $(date +%s) - started )) s; screenshots in $shots:"
+ls "$shots" | paste -sd ' ' | fold -s -w 100 | indent '   '
+

@@ -3,7 +3,8 @@
 # builds the package, "setup.exe -p" writes ZrInstall.exe from a list file,
 # a signed copy still unpacks, and ZrInstall.exe unpacks itself into the work
 # folder behind the decompress dialog (screenshot under build/), extracts the
-# setup files and, with no later stage built yet, ends.
+# setup files and opens the wizard; Abort there ends the run and leaves
+# nothing behind, not even a deletion waiting for a restart.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
@@ -15,7 +16,7 @@ new_machine package-unpack
 need_display
 mkdir -p "$SCRATCH/dist"
 cp -r "$project_root/fixtures/sample-product" "$SCRATCH/src"
-cp "$WIN32_BIN/setup.exe" "$WIN32_BIN/pkgtool.exe" "$SCRATCH/dist/"
+cp "$WIN32_BIN/setup.exe" "$WIN32_BIN/pkgtool.exe" "$WIN32_BIN/uidriver.exe" "$SCRATCH/dist/"
 
 run_wine 120 'P:\dist\pkgtool.exe' package build 'P:\src' 'P:\dist\zrbigpack.dat'
 check "pkgtool.exe package build succeeds" [ $? -eq 0 ]
@@ -67,22 +68,28 @@ for _ in $(seq 200); do
   fi
   sleep 0.05
 done
+# The wizard opens on its welcome page; meanwhile the work folder holds what
+# was unpacked and extracted.
+check "the wizard shows its welcome page" run_wine 60 'P:\dist\uidriver.exe' wait-page 13102 30000
+work="$(temp_folder)/MORVANTA"
+for name in zrbigpack.dat setup.exe zr2008_mul.ini Setup_zr2008_mul.ini Compose/Kernel.ini \
+            ZrUpdatePack/lang/english.lng Skinlet.dll; do
+  check "the work folder holds $name" [ -n "$(find "$work" -ipath "$work/$name" 2>/dev/null)" ]
+done
+run_wine 30 'P:\dist\uidriver.exe' click 13103 >/dev/null
 wait "$setup_pid"
 code=$?
 check "the decompress dialog was shown" [ "$shown" -eq 1 ]
-# Without IsSilent the run would go on in the wizard; left without finishing,
-# it reports a cancelled run (1602; the host sees the low eight bits).
+# Abort leaves the wizard without finishing: a cancelled run (1602; the host
+# sees the low eight bits).
 check "ZrInstall.exe ends with 1602" [ "$code" -eq $((1602 % 256)) ]
 check "the run ends as Type 1 Status 1,0" grep -q "Type 1 Status 1,0" "$log"
-# Every file the run left in the work folder was scheduled for deletion at
-# exit, so the pending renames show what was unpacked and extracted.
+check "the work folder is gone at exit" [ ! -e "$work" ]
+# Everything went at once, so no deletion waits for a restart: a pending
+# rename would tell deployment tools that the machine must restart.
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
-  /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | tr '\\' '/')
-for name in MORVANTA/zrbigpack.dat MORVANTA/setup.exe MORVANTA/+zr2008_mul.ini \
-            MORVANTA/+Setup_zr2008_mul.ini MORVANTA/+Compose/Kernel.ini \
-            MORVANTA/ZrUpdatePack/lang/english.lng MORVANTA/Skinlet.dll; do
-  check "the work folder held $name" grep -qiE "$name" <<<"$pending"
-done
-check "the work folder is gone at exit" [ ! -e "$(temp_folder)/MORVANTA" ]
+  /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
+check "no deletion of the work folder waits for a restart" \
+  bash -c "! grep -qi MORVANTA <<<\"\$1\"" _ "$pending"
 
 finish
