@@ -29,7 +29,7 @@ plugin_key='HKLM\Software\Morvanta\PluginError08'
 page1='{5c2e7a10-3b1d-4e8a-9f60-1a2b3c4d5e01}'
 page2='{5c2e7a10-3b1d-4e8a-9f60-1a2b3c4d5e02}'
 english_folder="Morvanta Antivirus"
-chinese_folder=$(printf '\xe5\xa2\xa8\xe5\x87\xa1\xe6\x9d\x80\xe6\xaf\x92')
+chinese_folder=$(printf '\xe5\xa2\xa8\xe5\xb8\x86\xe6\x9d\x80\xe6\xaf\x92')
 chinese_scan=$(printf '\xe6\x89\xab\xe6\x8f\x8f\xe5\x99\xa8')
 
 build_package() {  # SOURCE-DIR NAME
