@@ -174,6 +174,11 @@ class Machine {
   // Lower-cased paths held open without sharing by another process.
   std::set<std::wstring> locked_files;
   bool fail_delayed_moves = false;
+  // A full disk: writes of more bytes than this, over all files, fail with
+  // 112 after writing what fits.
+  uint64_t disk_bytes_left = UINT64_MAX;
+  // Lower-cased paths whose reads fail with 23 (a bad sector, a dropped share).
+  std::set<std::wstring> unreadable_files;
   // Lower-cased mutex names that another process holds.
   std::set<std::wstring> mutexes_held_elsewhere;
   uint32_t shutdown_privilege_error = 0;
