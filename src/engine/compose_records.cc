@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/engine_log.h"
 #include "base/text.h"
 #include "config/ini_reader.h"
 #include "config/lists.h"
@@ -78,7 +79,8 @@ void RemoveComposeScratchFolder() {
   (void)platform::RemoveFolder(GetInstallPath(L"Temp\\Compose"));  // only once it is empty
 }
 
-void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
+bool RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
+  bool recorded = true;
   std::wstring updated;  // composes updated separately
   std::wstring others;
   auto add_to_list = [&](const config::ComposeRecord& record) {
@@ -94,7 +96,10 @@ void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
       others = ListAppend(others, record.name);
     } else if (record.state == ComposeState::kNew || !record.installed) {
       if (record.type == 1) {
-        (void)local_install->AddCompose(record.name);
+        if (!local_install->AddCompose(record.name)) {
+          base::EngineLogW(L"error, compose not recorded in install.ini, compose=", record.name.c_str());
+          recorded = false;
+        }
         add_to_list(record);
       }
       if (IsLanguageCompose(record)) (void)local_install->AddLangGroups(record.name);
@@ -104,6 +109,7 @@ void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
   }
   if (!updated.empty()) (void)local_install->AddUpdateComposes(updated);
   if (!others.empty()) (void)local_install->RemoveUpdateComposes(others);
+  return recorded;
 }
 
 std::vector<std::unique_ptr<config::ProductRecord>> LoadInstalledProducts(

@@ -50,7 +50,7 @@ void RemoveComposeScratchFolder();
 // groups; an installed one of Type 1 stays. Composes of Type 1 with the
 // Update switch go to the update list (AddUpdateComposes), the others and the
 // removed ones leave it (RemoveUpdateComposes).
-void RecordComposes(const ComposeList& composes, CLocalInstall* local_install);
+[[nodiscard]] bool RecordComposes(const ComposeList& composes, CLocalInstall* local_install);
 
 // The installed products (ProductList), each loaded from its installed
 // description; a product whose description does not load has no composes.

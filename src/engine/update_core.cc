@@ -257,16 +257,23 @@ int CUpdateCore::SetupProduct(const std::wstring& products, const std::wstring& 
   if (result != 0) return result;
   CommitProductDescriptions();
   CommitComposeDescriptions(composes_);
+  // A product that install.ini does not name is never uninstalled: the run
+  // goes on (nothing is rolled back) but does not end as a success.
+  bool recorded = true;
   for (const Product& product : products_) {
-    (void)worker_.local_install.AddProduct(product.record->name);
+    if (!worker_.local_install.AddProduct(product.record->name)) {
+      base::EngineLogW(L"error, product not recorded in install.ini, product=",
+                       product.record->name.c_str());
+      recorded = false;
+    }
     CreateProductShortcutsFromCommitted(*product.record);
   }
-  RecordComposes(composes_, &worker_.local_install);
+  if (!RecordComposes(composes_, &worker_.local_install)) recorded = false;
   CreateComposeShortcutsOfInstall();
   Step(50);
   (void)RegisterAndStart(&worker_, 200, true);
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 // Steps up to the extraction: descriptions obtained, compose states decided,
@@ -319,12 +326,12 @@ int CUpdateCore::OfflinePacket(const std::wstring& composes) {
   result = ReplaceInstalledFiles(150, 300);
   if (result != 0) return result;
   CommitComposeDescriptions(composes_);
-  RecordComposes(composes_, &worker_.local_install);
+  const bool recorded = RecordComposes(composes_, &worker_.local_install);
   CreateComposeShortcutsOfInstall();
   Step(50);
   (void)RegisterAndStart(&worker_, 200, true);
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 int CUpdateCore::ObtainProductDescriptions() {

@@ -240,6 +240,20 @@ TEST_F(UpdateCoreTest, FirstInstallLaysEveryFileAndRecordsTheState) {
   EXPECT_EQ(view_.file_actions.size(), 3u);
 }
 
+// Files laid but not recorded would never be uninstalled: the run says so.
+TEST_F(UpdateCoreTest, AnInstallThatCannotBeRecordedIsNotASuccess) {
+  // Another program holds install.ini open without sharing.
+  machine_.PutFile(At(L"Install\\install.ini"), "");
+  machine_.locked_files.insert(base::ToLower(At(L"Install\\install.ini")));
+  EXPECT_EQ(Install(source_.Build(L"C:\\pkg\\v1.dat")), kCoreNotRecorded);
+  EXPECT_EQ(machine_.FileText(At(L"Extra\\extra.dll")), "extra, version 1");
+  EXPECT_EQ(view_.results, (std::vector<std::pair<int, int>>{{kCoreNotRecorded, 0}}));
+  EXPECT_NE(EngineLogText().find("error, product not recorded in install.ini, product=Prod"),
+            std::string::npos);
+  EXPECT_NE(EngineLogText().find("error, compose not recorded in install.ini, compose=Kernel"),
+            std::string::npos);
+}
+
 TEST_F(UpdateCoreTest, AProductMayShareItsNameWithOneOfItsComposes) {
   ProductSource same(&machine_, L"C:\\src3");
   same.Product(L"Kernel", {L"Kernel"});
@@ -633,6 +647,10 @@ TEST_F(UpdateCoreTest, AnOfflinePacketInstallsItsComposes) {
   writer.reset();
 
   EXPECT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L""), kCoreMissingArgument);
+  // A packet whose compose cannot be recorded is not a success either.
+  machine_.locked_files.insert(base::ToLower(At(L"Install\\install.ini")));
+  EXPECT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L"Extra"), kCoreNotRecorded);
+  machine_.locked_files.clear();
   ASSERT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L"Extra"), kCoreOk);
   EXPECT_EQ(machine_.FileText(At(L"Extra\\extra.dll")), "extra, version 1");
   EXPECT_EQ(InstalledValue(L"InstallCompose", L"ComposeList"), L"Kernel,Extra");
