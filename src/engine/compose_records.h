@@ -33,8 +33,9 @@ void RemoveEmptyFolders(const std::wstring& folder);
 // which also drops it from the update list; RemoveLangGroups for a language
 // compose), removes the empty folders of its install folder (never the
 // install root itself) and deletes its installed description. Shortcuts are
-// the caller's.
-void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install);
+// the caller's. False (logged) when install.ini could not drop it; the rest is
+// done all the same.
+[[nodiscard]] bool ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install);
 
 // For every compose not being removed: copies NewIni over InstalledIni and,
 // when that worked and NewIni is not the installed description, deletes NewIni.

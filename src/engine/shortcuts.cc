@@ -15,6 +15,7 @@
 #include "engine/paths.h"
 #include "engine/system_info.h"
 #include "engine/ui_language.h"
+#include "package/file_support.h"
 #include "platform/com.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -114,7 +115,7 @@ void RemoveTree(const std::wstring& folder) {
       RemoveTree(path);
     } else {
       (void)platform::SetAttributes(path, platform::kAttrNormal);
-      (void)platform::RemoveFile(path);
+      package::RemoveLeftover(path);
     }
   }
   (void)platform::RemoveFolder(folder);
@@ -145,7 +146,7 @@ void RemoveLinksIn(const std::wstring& folder, const std::string& key, platform:
       RemoveLinksIn(path, key, link);
     } else if (EndsWithLnk(entry.name) && link->Load(path) >= 0 &&
                EqualsNoCaseAnsi(link->GetDescription(), key)) {
-      (void)platform::RemoveFile(path);
+      package::RemoveLeftover(path);
     }
   }
 }

@@ -134,7 +134,7 @@ class CUpdateCore final : public IUpdateCore {
   int UninstallComposes(const std::wstring& names);
   void DropSharedComposes();
   void CollectRemovedFiles(bool count_first_ten);
-  void ForgetComposes(bool count_first_ten);
+  [[nodiscard]] bool ForgetComposes(bool count_first_ten);
 
   IUpdateView* view_;
   package::CInstallDataObtain data_source_;
@@ -271,7 +271,7 @@ int CUpdateCore::SetupProduct(const std::wstring& products, const std::wstring& 
   if (!RecordComposes(composes_, &worker_.local_install)) recorded = false;
   CreateComposeShortcutsOfInstall();
   Step(50);
-  (void)RegisterAndStart(&worker_, 200, true);
+  (void)RegisterAndStart(&worker_, 200, true);  // always 0: a failed item is logged by the pass
   OperationEnd();
   return recorded ? kCoreOk : kCoreNotRecorded;
 }
@@ -329,7 +329,7 @@ int CUpdateCore::OfflinePacket(const std::wstring& composes) {
   const bool recorded = RecordComposes(composes_, &worker_.local_install);
   CreateComposeShortcutsOfInstall();
   Step(50);
-  (void)RegisterAndStart(&worker_, 200, true);
+  (void)RegisterAndStart(&worker_, 200, true);  // always 0: a failed item is logged by the pass
   OperationEnd();
   return recorded ? kCoreOk : kCoreNotRecorded;
 }
@@ -508,22 +508,22 @@ int CUpdateCore::ExtractFiles() {
 void CUpdateCore::DiscardScratch() {
   for (FileRecord& record : files_.records()) {
     if (record.work_path.empty()) continue;
-    (void)platform::RemoveFile(record.work_path);
+    package::RemoveLeftover(record.work_path);
     record.work_path.clear();
   }
   for (PlannedCompose& compose : composes_) {
     const config::ComposeRecord& record = *compose.record;
     if (!record.uses_installed && !record.new_ini.empty()) {
-      (void)platform::RemoveFile(record.new_ini);
+      package::RemoveLeftover(record.new_ini);
     }
     if (compose.created_installed_ini) {
-      (void)platform::RemoveFile(record.installed_ini);
+      package::RemoveLeftover(record.installed_ini);
       compose.created_installed_ini = false;
     }
   }
   for (Product& product : products_) {
     if (product.obtained_ini.empty()) continue;
-    (void)platform::RemoveFile(product.obtained_ini);
+    package::RemoveLeftover(product.obtained_ini);
     product.obtained_ini.clear();
   }
   RemoveComposeScratchFolder();
@@ -541,7 +541,7 @@ int CUpdateCore::ReplaceInstalledFiles(int stop_weight, int replace_weight) {
     }
   }
   // Its only failure is an empty file list, which leaves nothing to stop.
-  (void)PrepareAndStop(&worker_, stop_weight);
+  (void)PrepareAndStop(&worker_, stop_weight);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, replace_weight);
   // Scratch files of a failed replacement stay, and with them their folders.
   RemoveEmptyFolders(ScratchRoot());
@@ -553,7 +553,7 @@ void CUpdateCore::CommitProductDescriptions() {
     if (product.obtained_ini.empty()) continue;
     if (platform::CopyFileTo(product.obtained_ini, GetProductIniPath(product.record->name),
                              false) == 0) {
-      (void)platform::RemoveFile(product.obtained_ini);
+      package::RemoveLeftover(product.obtained_ini);
     }
   }
 }
@@ -629,7 +629,7 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
   files_ = FileList();
   for (const PlannedCompose& compose : composes_) CallComposeUninstall(*compose.record);
   RefreshOptionPlugins(&worker_);
-  (void)PrepareAndStop(&worker_, 250);
+  (void)PrepareAndStop(&worker_, 250);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, 450);
   if (result != 0) return result;
 
@@ -637,17 +637,24 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
   Step(10);
   for (const Product& each : products_) RemoveProductShortcuts(*each.record);
   Step(10);
+  // A product that install.ini still names looks installed: the run goes on,
+  // but does not end as a success.
+  bool recorded = true;
   for (const Product& each : products_) {
-    (void)worker_.local_install.RemoveProduct(each.record->name);
-    (void)platform::RemoveFile(GetProductIniPath(each.record->name));
+    if (!worker_.local_install.RemoveProduct(each.record->name)) {
+      base::EngineLogW(L"error, product not removed from install.ini, product=",
+                       each.record->name.c_str());
+      recorded = false;
+    }
+    package::RemoveLeftover(GetProductIniPath(each.record->name));
   }
-  ForgetComposes(false);
-  (void)RegisterAndStart(&worker_, 100, false);
+  if (!ForgetComposes(false)) recorded = false;
+  (void)RegisterAndStart(&worker_, 100, false);  // always 0: a failed item is logged by the pass
   Step(20);
   ReleasePackage();
   Reset();
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 int CUpdateCore::UnInstallCompose(const wchar_t* composes) {
@@ -689,19 +696,19 @@ int CUpdateCore::UninstallComposes(const std::wstring& names) {
     if (compose.record->type != 2) CallComposeUninstall(*compose.record);
   }
   RefreshOptionPlugins(&worker_);
-  (void)PrepareAndStop(&worker_, 300);
+  (void)PrepareAndStop(&worker_, 300);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, 290);
   if (result != 0) return result;
 
-  (void)RegisterAndStart(&worker_, 100, false);
+  (void)RegisterAndStart(&worker_, 100, false);  // always 0: a failed item is logged by the pass
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->type != 2) RemoveComposeShortcuts(*compose.record);
   }
-  ForgetComposes(true);
+  const bool forgotten = ForgetComposes(true);
   ReleasePackage();
   Reset();
   OperationEnd();
-  return kCoreOk;
+  return forgotten ? kCoreOk : kCoreNotRecorded;
 }
 
 // Keeps every compose that another installed product also uses (only when
@@ -740,13 +747,15 @@ void CUpdateCore::CollectRemovedFiles(bool count_first_ten) {
   }
 }
 
-void CUpdateCore::ForgetComposes(bool count_first_ten) {
+bool CUpdateCore::ForgetComposes(bool count_first_ten) {
+  bool forgotten = true;
   int counted = 0;
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->type == 2) continue;
-    ForgetCompose(*compose.record, &worker_.local_install);
+    if (!ForgetCompose(*compose.record, &worker_.local_install)) forgotten = false;
     if (count_first_ten && counted++ < kCountedSteps) Step(10);
   }
+  return forgotten;
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ bool Refuse(const std::wstring& path, const std::string& why) {
   return false;
 }
 
+void CopyBesides(const std::wstring& from, const std::wstring& to) {
+  if (uint32_t error = platform::CopyFileTo(from, to, false)) {
+    base::EngineLogAW(L"warning, copy of an unpacked file failed, file=" + to, error);
+  }
+}
+
 bool Contains(const std::wstring& text, const wchar_t* part) {
   return text.find(part) != std::wstring::npos;
 }
@@ -155,11 +161,13 @@ bool ExtractBundleFrom(const std::wstring& bundle_path, const std::wstring& fold
       if (writing && output.Write(buffer.get(), stored) != kErrorSuccess) return false;
     }
     output.Close();
+    // The style and language copies are conveniences: the unpacked file
+    // itself is in place, so a failed copy is logged and the unpack goes on.
     if (Contains(record.file_name, L".jvs")) {
-      (void)platform::CopyFileTo(target, folder + L"style\\" + record.file_name, false);
+      CopyBesides(target, folder + L"style\\" + record.file_name);
     }
     if (Contains(record.file_name, L".lng")) {
-      (void)platform::CopyFileTo(target, folder + L"lang\\" + record.file_name, false);
+      CopyBesides(target, folder + L"lang\\" + record.file_name);
     }
     if (progress) progress(static_cast<int>(i) + 1, total, 0);
   }

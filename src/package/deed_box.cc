@@ -201,7 +201,7 @@ int CDeedBox::ExtractFile(const wchar_t* name, const wchar_t* destination) {
   }
   output.Close();
   if (remaining == 0) return 1;
-  (void)platform::RemoveFile(target);
+  RemoveLeftover(target);
   return 0;
 }
 
@@ -302,14 +302,14 @@ int CDeedBox::ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) {
         break;
       }
       int unpacked = UnpackFile(packed, target);
-      (void)platform::RemoveFile(packed);
+      RemoveLeftover(packed);
       if (unpacked != kPackOk) result = 0;
     } else if (ExtractComFile(compose, file.sub_dir.c_str(), file.dest.c_str(),
                               file.name.c_str(), target.c_str()) == 0) {
       result = 0;
     }
   }
-  (void)platform::RemoveFile(scratch);
+  RemoveLeftover(scratch);
   return result;
 }
 

@@ -562,6 +562,17 @@ TEST_F(UninstallTest, UninstallingTheOnlyProductLeavesNothingBehind) {
   EXPECT_NE(EngineLogText().find("UnInstallProducts end"), std::string::npos);
 }
 
+// On a full disk install.ini cannot drop the product: the files go, but the
+// uninstall does not end as a success.
+TEST_F(UninstallTest, AnUninstallThatCannotBeRecordedIsNotASuccess) {
+  view_ = RecordingView();
+  machine_.disk_bytes_left = 0;
+  EXPECT_EQ(CreateUpdateCore(&view_)->UnInstallProducts(L"Prod"), kCoreNotRecorded);
+  machine_.disk_bytes_left = UINT64_MAX;
+  EXPECT_FALSE(machine_.Exists(At(L"Kernel")));
+  EXPECT_EQ(view_.results, (std::vector<std::pair<int, int>>{{kCoreNotRecorded, 1}}));
+}
+
 TEST_F(UninstallTest, UninstallingOneOfTwoProductsKeepsTheSharedCompose) {
   InstallSecondProduct();
   ASSERT_EQ(CreateUpdateCore(nullptr)->UnInstallProducts(L"Prod"), kCoreOk);
