@@ -23,7 +23,7 @@ bool IsLanguageCompose(const config::ComposeRecord& compose);
 // [Version] CurVersion to "0" in the copy, so an interrupted install leaves a
 // version-0 record. Sets compose->created_installed_ini when there was no
 // installed description before. False when the copy fails.
-bool ZeroVersionIniFile(PlannedCompose* compose);
+[[nodiscard]] bool ZeroVersionIniFile(PlannedCompose* compose);
 
 // Removes every empty folder below `folder`, depth first, then the folder
 // itself; folders that still hold files stay.

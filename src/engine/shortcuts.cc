@@ -343,7 +343,8 @@ bool CreateProductShortcuts(const config::ProductRecord& product) {
   const config::IniSection* folders = document.FindSection(kFolderSection);
   for (size_t i = 0; i < config::CIniReader::GetKeyCount(folders); ++i) {
     const config::IniEntry* folder = config::CIniReader::GetKeyAt(folders, i);
-    CreateShortcutFolder(folder->key, folder->value, Title(document, folder->key, language));
+    // A folder that cannot be made fails its links below, which count.
+    (void)CreateShortcutFolder(folder->key, folder->value, Title(document, folder->key, language));
   }
   bool ok = true;
   const config::IniSection* shortcuts = document.FindSection(kShortcutSection);
@@ -369,7 +370,8 @@ void RemoveProductShortcuts(const config::ProductRecord& product) {
   const config::IniSection* folders = document.FindSection(kFolderSection);
   for (size_t i = 0; i < config::CIniReader::GetKeyCount(folders); ++i) {
     const std::wstring& key = config::CIniReader::GetKeyAt(folders, i)->key;
-    RemoveShortcutFolder(Title(document, key, language), key);
+    // Only a programs menu that cannot be found fails it, and that is logged.
+    (void)RemoveShortcutFolder(Title(document, key, language), key);
   }
 }
 

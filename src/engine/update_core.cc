@@ -566,9 +566,10 @@ void CUpdateCore::CreateProductShortcutsFromCommitted(const config::ProductRecor
   if (config::LoadProduct(&committed, GetProductIniPath(loaded.name), std::wstring(),
                           GetOsMask()) == 0) {
     committed.name = loaded.name;
-    CreateProductShortcuts(committed);
+    // A link that cannot be made is a single item: logged by the call, the run goes on.
+    (void)CreateProductShortcuts(committed);
   } else {
-    CreateProductShortcuts(loaded);
+    (void)CreateProductShortcuts(loaded);
   }
 }
 
@@ -578,7 +579,7 @@ void CUpdateCore::CreateComposeShortcutsOfInstall() {
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->state == ComposeState::kRemove) continue;
     compose.record->ui_language = language;
-    CreateComposeShortcuts(*compose.record);
+    (void)CreateComposeShortcuts(*compose.record);  // a failed link is logged; the run goes on
   }
 }
 
