@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/foreign_call.h"
 #include "platform/library.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/wow64.h"
@@ -372,6 +373,19 @@ bool InProcRegister(const std::wstring& path, bool reg, int order_id) {
   }
   library.Free();
   if (done) return true;
+  if (platform::IsNtFamily()) {
+    // The wide call, so that a path the ANSI code page cannot hold (a folder
+    // in Greek or Chinese on an English system) reaches regsvr32 whole. The
+    // system folder's copy, which WinExec would also find.
+    const std::wstring command =
+        base::FormatW(L"regsvr32.exe /s %ls \"%ls\"", reg ? L"" : L"/u", path.c_str());
+    platform::Process regsvr32;
+    const uint32_t error =
+        regsvr32.Start(platform::GetSystemFolder() + L"\\regsvr32.exe", command, true);
+    base::EngineLogAW(base::FormatW(L"createprocess %ls error=%u", command.c_str(), error));
+    return error == platform::kErrorSuccess;
+  }
+  // The Windows 95 family has WinExec and ANSI paths only.
   std::string command = base::FormatA("regsvr32.exe /s %s \"%s\"", reg ? "" : "/u",
                                       ansi_path.c_str());
   uint32_t result = platform::WinExecAnsi(command, platform::kShowNormal);

@@ -66,6 +66,9 @@ class RegistrationTest : public EngineTest {
     MakeFolders(kBin);
     worker_.view = &view_;
   }
+  void UseWindows98() {
+    machine_.version = platform::OsVersion{4, 10, 1998, platform::kPlatformWin32Windows, 0, 1};
+  }
 
   FileRecord& Add(const std::wstring& name, FileState state, int kind, int order_id,
                   const std::wstring& used_by = L"", const std::wstring& register_with = L"") {
@@ -349,7 +352,29 @@ TEST_F(RegistrationTest, AProgramThatCannotStartIsNotWaitedFor) {
 
 // --- in-process registration
 
+// On the NT family regsvr32 is started with the wide call, so a path outside
+// the ANSI code page reaches it whole.
+TEST_F(RegistrationTest, NtFamilyStartsRegsvr32WithTheWidePath) {
+  machine_.programs[L"c:\\windows\\system32\\regsvr32.exe"] = {};
+  for (const std::wstring& folder :
+       {kBin, std::wstring(L"C:\\Program Files\\Morvanta \u03A9\u03BC\u03AD\u03B3\u03B1\\"),
+        std::wstring(L"C:\\\u5B89\u5168\\")}) {
+    SCOPED_TRACE(base::WideToUtf8(folder));
+    machine_.programs_started.clear();
+    machine_.PutFile(folder + L"NoLib.dll", "x");  // not loadable: regsvr32 decides
+    EXPECT_TRUE(InProcRegister(folder + L"NoLib.dll", false, 0));
+    ASSERT_EQ(machine_.programs_started.size(), 1u);
+    EXPECT_EQ(machine_.programs_started[0].application, L"C:\\windows\\system32\\regsvr32.exe");
+    EXPECT_EQ(machine_.programs_started[0].command_line,
+              L"regsvr32.exe /s /u \"" + folder + L"NoLib.dll\"");
+  }
+  EXPECT_TRUE(machine_.win_exec_calls.empty());
+  machine_.programs.clear();  // regsvr32 cannot start: the registration failed
+  EXPECT_FALSE(InProcRegister(kBin + L"NoLib.dll", true, 0));
+}
+
 TEST_F(RegistrationTest, AFailingServerIsRetriedThroughRegsvr32) {
+  UseWindows98();  // WinExec, the Windows 95 family's only way
   machine_.libraries[L"bad.dll"] = Server<3, static_cast<int32_t>(0x80004005)>();
   machine_.PutFile(kBin + L"Bad.dll", "x");
   EXPECT_TRUE(InProcRegister(kBin + L"Bad.dll", true, 12));
@@ -367,6 +392,7 @@ TEST_F(RegistrationTest, AFailingServerIsRetriedThroughRegsvr32) {
 }
 
 TEST_F(RegistrationTest, RegistrationFallsBackOrFailsByTheShellsAnswer) {
+  UseWindows98();
   machine_.PutFile(kBin + L"NoLib.dll", "x");  // not loadable: regsvr32 decides
   machine_.win_exec_result = 2;
   EXPECT_FALSE(InProcRegister(kBin + L"NoLib.dll", false, 0));
