@@ -400,11 +400,17 @@ bool RegisterCom64(const std::wstring& path, int order_id) {
     base::EngineLog("error , RegisterCom64 call GetSystemDirectoryFor64 error!");
     return false;
   }
-  const std::wstring program = folder + L"\\regsvr32.exe";
+  std::wstring program = folder + L"\\regsvr32.exe";
   const std::wstring parameters = base::FormatW(L"/s %ls \"%ls\"", L"", path.c_str());
   intptr_t result = 0;
-  {
-    // The 64-bit regsvr32, not its 32-bit twin in SysWOW64.
+  // The 64-bit regsvr32, not its 32-bit twin in SysWOW64. Where Windows has
+  // the Sysnative alias the shell reaches it with redirection on, so nothing
+  // the shell loads meanwhile is looked for in the wrong system folder.
+  const std::wstring native = platform::GetWindowsFolder() + L"\\Sysnative\\regsvr32.exe";
+  if (platform::PathExists(native)) {
+    program = native;
+    result = platform::ShellExecuteRun(L"open", program, parameters, platform::kShowHide);
+  } else {
     platform::ScopedFsRedirectionOff redirection_off;
     if (!platform::PathExists(program)) {
       base::EngineLogW(L"error,RegisterCom64 file not found :", program.c_str());

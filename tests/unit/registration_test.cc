@@ -407,7 +407,21 @@ TEST_F(RegistrationTest, RegistrationFallsBackOrFailsByTheShellsAnswer) {
             std::string::npos);
 }
 
+// Where Sysnative names the 64-bit system folder, the shell starts regsvr32
+// through it with redirection on.
+TEST_F(RegistrationTest, SixtyFourBitRegsvr32ThroughSysnativeKeepsRedirectionOn) {
+  machine_.is_wow64 = true;
+  machine_.PutFile(L"C:\\windows\\system32\\regsvr32.exe", "64");
+  EXPECT_TRUE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));
+  ASSERT_EQ(machine_.shell_executes.size(), 1u);
+  EXPECT_EQ(machine_.shell_executes[0].file, L"C:\\windows\\Sysnative\\regsvr32.exe");
+  EXPECT_FALSE(machine_.shell_executes[0].redirection_off);
+  EXPECT_EQ(machine_.shell_executes[0].parameters, L"/s  \"C:\\windows\\system32\\x64.dll\"");
+  EXPECT_FALSE(machine_.fs_redirection_disabled);
+}
+
 TEST_F(RegistrationTest, SixtyFourBitServersGoToTheSixtyFourBitRegsvr32) {
+  machine_.has_sysnative = false;  // switched off around the shell's call instead
   EXPECT_FALSE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));  // a 32-bit system
   machine_.is_wow64 = true;
   EXPECT_FALSE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));  // no 64-bit regsvr32
@@ -416,6 +430,7 @@ TEST_F(RegistrationTest, SixtyFourBitServersGoToTheSixtyFourBitRegsvr32) {
   ASSERT_EQ(machine_.shell_executes.size(), 1u);
   EXPECT_EQ(machine_.shell_executes[0].verb, L"open");
   EXPECT_EQ(machine_.shell_executes[0].file, L"C:\\windows\\system32\\regsvr32.exe");
+  EXPECT_TRUE(machine_.shell_executes[0].redirection_off);
   EXPECT_EQ(machine_.shell_executes[0].parameters, L"/s  \"C:\\windows\\system32\\x64.dll\"");
   EXPECT_EQ(machine_.shell_executes[0].show, 0);
   std::string log = EngineLogText();
