@@ -167,6 +167,13 @@ void SetEngineLogInstallPathSource(std::function<std::wstring()> source) {
   State().install_path_source = std::move(source);
 }
 
+void MoveEngineLogToWindowsFolder() {
+  EngineLogState& state = State();
+  state.folder = platform::GetWindowsFolderAnsi() + "\\ZRLog\\";
+  MakeFolderLevels(state.folder);
+  state.folder_known = true;
+}
+
 void ResetEngineLogForTesting() {
   EngineLogState& state = State();
   state.install_path_source = InstallPathFromRegistry;

@@ -51,6 +51,11 @@ class EngineLogRun {
 // HKEY_LOCAL_MACHINE\Software\Morvanta, value InstallPath, and appends a "\"
 // unless it ends in "\" or "/", as the engine's install root does.
 void SetEngineLogInstallPathSource(std::function<std::wstring()> source);
+// Sends the entries that follow to the Windows folder's ZRLog\, the log of a
+// machine without products: once the last product is uninstalled its folders
+// go, and a later entry must not make them again. Called outside an
+// EngineLogRun.
+void MoveEngineLogToWindowsFolder();
 // Forgets the folder fixed by the first entry and restores the default source (tests).
 void ResetEngineLogForTesting();
 // The log file the next entry goes to (computing the folder if needed).

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/engine_log.h"
 #include "base/text.h"
 #include "config/ini_reader.h"
 #include "config/lists.h"
@@ -47,8 +48,12 @@ void RemoveEmptyFolders(const std::wstring& folder) {
   (void)platform::RemoveFolder(base);  // fails, keeping the folder, while it holds files
 }
 
-void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install) {
-  (void)local_install->RemoveCompose(compose.name);
+bool ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install) {
+  const bool forgotten = local_install->RemoveCompose(compose.name);
+  if (!forgotten) {
+    base::EngineLogW(L"error, compose not removed from install.ini, compose=",
+                     compose.name.c_str());
+  }
   if (IsLanguageCompose(compose)) (void)local_install->RemoveLangGroups(compose.name);
   // Read before the description goes: its [Version] Path names the folder.
   // Only a folder of its own below the install folder is swept: a Path of
@@ -59,7 +64,8 @@ void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_in
       package::IsSafeDestination(folder.substr(root.size()))) {
     RemoveEmptyFolders(folder);
   }
-  (void)platform::RemoveFile(compose.installed_ini);
+  package::RemoveLeftover(compose.installed_ini);
+  return forgotten;
 }
 
 void CommitComposeDescriptions(const ComposeList& composes) {
@@ -68,7 +74,7 @@ void CommitComposeDescriptions(const ComposeList& composes) {
     if (record.state == ComposeState::kRemove || record.type == 2) continue;
     if (platform::CopyFileTo(record.new_ini, record.installed_ini, false) == 0 &&
         !record.uses_installed) {
-      (void)platform::RemoveFile(record.new_ini);
+      package::RemoveLeftover(record.new_ini);
     }
   }
   RemoveComposeScratchFolder();
@@ -78,7 +84,8 @@ void RemoveComposeScratchFolder() {
   (void)platform::RemoveFolder(GetInstallPath(L"Temp\\Compose"));  // only once it is empty
 }
 
-void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
+bool RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
+  bool recorded = true;
   std::wstring updated;  // composes updated separately
   std::wstring others;
   auto add_to_list = [&](const config::ComposeRecord& record) {
@@ -90,11 +97,14 @@ void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
     if (record.type == 2) continue;
     if (record.state == ComposeState::kRemove) {
       RemoveComposeShortcuts(record);
-      ForgetCompose(record, local_install);
+      if (!ForgetCompose(record, local_install)) recorded = false;
       others = ListAppend(others, record.name);
     } else if (record.state == ComposeState::kNew || !record.installed) {
       if (record.type == 1) {
-        (void)local_install->AddCompose(record.name);
+        if (!local_install->AddCompose(record.name)) {
+          base::EngineLogW(L"error, compose not recorded in install.ini, compose=", record.name.c_str());
+          recorded = false;
+        }
         add_to_list(record);
       }
       if (IsLanguageCompose(record)) (void)local_install->AddLangGroups(record.name);
@@ -104,6 +114,7 @@ void RecordComposes(const ComposeList& composes, CLocalInstall* local_install) {
   }
   if (!updated.empty()) (void)local_install->AddUpdateComposes(updated);
   if (!others.empty()) (void)local_install->RemoveUpdateComposes(others);
+  return recorded;
 }
 
 std::vector<std::unique_ptr<config::ProductRecord>> LoadInstalledProducts(

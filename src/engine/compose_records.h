@@ -23,7 +23,7 @@ bool IsLanguageCompose(const config::ComposeRecord& compose);
 // [Version] CurVersion to "0" in the copy, so an interrupted install leaves a
 // version-0 record. Sets compose->created_installed_ini when there was no
 // installed description before. False when the copy fails.
-bool ZeroVersionIniFile(PlannedCompose* compose);
+[[nodiscard]] bool ZeroVersionIniFile(PlannedCompose* compose);
 
 // Removes every empty folder below `folder`, depth first, then the folder
 // itself; folders that still hold files stay.
@@ -33,8 +33,9 @@ void RemoveEmptyFolders(const std::wstring& folder);
 // which also drops it from the update list; RemoveLangGroups for a language
 // compose), removes the empty folders of its install folder (never the
 // install root itself) and deletes its installed description. Shortcuts are
-// the caller's.
-void ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install);
+// the caller's. False (logged) when install.ini could not drop it; the rest is
+// done all the same.
+[[nodiscard]] bool ForgetCompose(const config::ComposeRecord& compose, CLocalInstall* local_install);
 
 // For every compose not being removed: copies NewIni over InstalledIni and,
 // when that worked and NewIni is not the installed description, deletes NewIni.
@@ -50,7 +51,7 @@ void RemoveComposeScratchFolder();
 // groups; an installed one of Type 1 stays. Composes of Type 1 with the
 // Update switch go to the update list (AddUpdateComposes), the others and the
 // removed ones leave it (RemoveUpdateComposes).
-void RecordComposes(const ComposeList& composes, CLocalInstall* local_install);
+[[nodiscard]] bool RecordComposes(const ComposeList& composes, CLocalInstall* local_install);
 
 // The installed products (ProductList), each loaded from its installed
 // description; a product whose description does not load has no composes.

@@ -20,6 +20,8 @@ inline constexpr int kCoreNoDataSource = 10;       // no package when obtaining 
 inline constexpr int kCoreEmptyProductList = 17;   // an install was given no product
 inline constexpr int kCoreDamagedFile = 120;       // an extracted file does not match its
                                                    // description (Size, Crc) or cannot be unpacked
+inline constexpr int kCoreNotRecorded = 130;  // the files were changed, but install.ini could
+                                             // not record the change of a product or compose
 inline constexpr int kCoreEmptyUninstallList = 352;  // an uninstall was given no product
 
 }  // namespace engine

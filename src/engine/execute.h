@@ -25,7 +25,7 @@ std::wstring ExecuteLogLine(const std::wstring& parameters, const std::wstring& 
 // the process to end (one that outlives the wait is left running) and sleeps
 // kExecuteSettleMs. Writes ExecuteLogLine with "  success" or "  failed" to
 // the engine log. True when the process was started.
-bool ExecuteProgram(const std::wstring& parameters, const std::wstring& program, bool wait,
+[[nodiscard]] bool ExecuteProgram(const std::wstring& parameters, const std::wstring& program, bool wait,
                     bool show, bool prefix, int order_id);
 
 }  // namespace engine

@@ -49,11 +49,11 @@ int VerifyExtractedFile(FileRecord* record) {
     const int unpacked = record->work_path.empty() ? package::kPackCannotRead
                                                     : package::UnpackFile(record->work_path, plain);
     if (unpacked != package::kPackOk) {
-      (void)platform::RemoveFile(plain);
+      package::RemoveLeftover(plain);
       LogUnpackDamage(*record, unpacked);
       return kCoreDamagedFile;
     }
-    (void)platform::RemoveFile(record->work_path);
+    package::RemoveLeftover(record->work_path);
     record->work_path = plain;
     record->packed = 0;
   }
@@ -112,7 +112,7 @@ int ExtractCheckedFile(FileRecord* record, const std::string* stored, const std:
   (void)package::CreateParentFolders(path);  // a folder that is missing fails the write below
   if (!package::WriteWholeFile(path, bytes, plain->size())) {
     base::EngineLogAW(L"error,write scratch file failed,file=" + path);
-    (void)platform::RemoveFile(path);  // what a failed write left behind
+    package::RemoveLeftover(path);  // what a failed write left behind
     return kCoreDamagedFile;
   }
   record->work_path = path;

@@ -33,7 +33,7 @@ std::wstring GetMappedName(const std::wstring& compose, const std::wstring& name
                               const std::wstring& name, const std::wstring& installed_name);
 
 // Deletes the mapping of `name`; true when a value was deleted.
-bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose, const std::wstring& name);
+[[nodiscard]] bool DeleteFileMap(const std::wstring& dest, const std::wstring& compose, const std::wstring& name);
 
 // False only when FileValid holds the DWORD "<compose>-<name>" with value 0.
 bool IsInstallFileValid(const std::wstring& name, const std::wstring& compose);

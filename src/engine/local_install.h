@@ -73,24 +73,24 @@ class CLocalInstall : public ILocalInstall {
   CLocalInstall() = default;
   ~CLocalInstall() override = default;
 
-  bool AddCompose(const std::wstring& name) override;
-  bool RemoveCompose(const std::wstring& name) override;
-  bool AddProduct(const std::wstring& name) override;
-  bool RemoveProduct(const std::wstring& name) override;
+  [[nodiscard]] bool AddCompose(const std::wstring& name) override;
+  [[nodiscard]] bool RemoveCompose(const std::wstring& name) override;
+  [[nodiscard]] bool AddProduct(const std::wstring& name) override;
+  [[nodiscard]] bool RemoveProduct(const std::wstring& name) override;
   std::wstring GetProductList() const override;
   std::wstring GetComposeList() const override;
   bool Load() override;
   std::wstring GetUpdateComposes() const override;
-  bool AddLangGroups(const std::wstring& list) override;
-  bool RemoveLangGroups(const std::wstring& list) override;
+  [[nodiscard]] bool AddLangGroups(const std::wstring& list) override;
+  [[nodiscard]] bool RemoveLangGroups(const std::wstring& list) override;
   std::wstring GetLangGroup() const override;
-  bool RemoveUpdateComposes(const std::wstring& list) override;
-  bool AddUpdateComposes(const std::wstring& list) override;
-  bool SetUpdateComposes(const std::wstring& text) override;
+  [[nodiscard]] bool RemoveUpdateComposes(const std::wstring& list) override;
+  [[nodiscard]] bool AddUpdateComposes(const std::wstring& list) override;
+  [[nodiscard]] bool SetUpdateComposes(const std::wstring& text) override;
 
  private:
-  bool Add(const wchar_t* section, const wchar_t* key, const std::wstring& name);
-  bool Save();
+  [[nodiscard]] bool Add(const wchar_t* section, const wchar_t* key, const std::wstring& name);
+  [[nodiscard]] bool Save();
 
   config::CIniReader install_ini_;
 };

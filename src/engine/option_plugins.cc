@@ -90,12 +90,16 @@ void InsertPage(const COptionModule& module, const FileRecord& record,
 // Records the slots of every file that is not being removed.
 void RecordAll(const InstallWorker& worker) {
   for (const FileRecord& record : worker.files) {
-    if (record.state != FileState::kRemove) RecordPluginError(record);
+    // False also for a file without slots; a slot not recorded is only not retried.
+    if (record.state != FileState::kRemove) (void)RecordPluginError(record);
   }
 }
 
 void SaveHostTree(const COptionModule& module) {
-  AddSafeProcess(kSafeProcessOptions);
+  if (!AddSafeProcess(kSafeProcessOptions)) {
+    // The host saves its tree all the same; the guard may only slow it down.
+    base::EngineLog("warning, file guard did not take the setup as a safe process");
+  }
   try {
     int saved = 0;
     platform::CallForeign([&] { saved = module.save_to_xml()(); });
@@ -108,7 +112,7 @@ void SaveHostTree(const COptionModule& module) {
 }  // namespace
 
 void RefreshOptionPlugin(InstallWorker* worker) {
-  RetryPluginErrors();
+  (void)RetryPluginErrors();  // false only without a host: the values wait for the next run
   COptionModule module;
   bool any_slot = false;
   for (const FileRecord& record : worker->files) {

@@ -35,7 +35,7 @@ inline void RefreshOptionPlugins(InstallWorker* worker) { RefreshOptionPlugin(wo
 
 // Writes a pending value for every used slot of `entry`. False, writing
 // nothing, when no slot is used or the key cannot be created or opened.
-bool RecordPluginError(const config::FileEntry& entry);
+[[nodiscard]] bool RecordPluginError(const config::FileEntry& entry);
 
 // Reads the pending string values (other types are skipped); with none, or
 // when the host does not load from its default path, returns false and
@@ -43,7 +43,7 @@ bool RecordPluginError(const config::FileEntry& entry);
 // keeping empty items) into exactly four items is deleted without a call;
 // the others are offered to InsertModule, and deleted when it succeeds.
 // Then SaveToXML when the host has it; returns true.
-bool RetryPluginErrors();
+[[nodiscard]] bool RetryPluginErrors();
 
 }  // namespace engine
 

@@ -24,7 +24,7 @@ uint32_t CloseWaitFor(const std::wstring& module);
 // event; an atom named `module` found afterwards is deleted and sets *flag
 // (the program was running and closed on request; `flag` may be null).
 // True when the program was started.
-bool CloseProgram(const std::wstring& module, const std::wstring& program, bool* flag);
+[[nodiscard]] bool CloseProgram(const std::wstring& module, const std::wstring& program, bool* flag);
 
 }  // namespace engine
 

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/foreign_call.h"
 #include "platform/library.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/wow64.h"
@@ -372,6 +373,19 @@ bool InProcRegister(const std::wstring& path, bool reg, int order_id) {
   }
   library.Free();
   if (done) return true;
+  if (platform::IsNtFamily()) {
+    // The wide call, so that a path the ANSI code page cannot hold (a folder
+    // in Greek or Chinese on an English system) reaches regsvr32 whole. The
+    // system folder's copy, which WinExec would also find.
+    const std::wstring command =
+        base::FormatW(L"regsvr32.exe /s %ls \"%ls\"", reg ? L"" : L"/u", path.c_str());
+    platform::Process regsvr32;
+    const uint32_t error =
+        regsvr32.Start(platform::GetSystemFolder() + L"\\regsvr32.exe", command, true);
+    base::EngineLogAW(base::FormatW(L"createprocess %ls error=%u", command.c_str(), error));
+    return error == platform::kErrorSuccess;
+  }
+  // The Windows 95 family has WinExec and ANSI paths only.
   std::string command = base::FormatA("regsvr32.exe /s %s \"%s\"", reg ? "" : "/u",
                                       ansi_path.c_str());
   uint32_t result = platform::WinExecAnsi(command, platform::kShowNormal);
@@ -386,11 +400,17 @@ bool RegisterCom64(const std::wstring& path, int order_id) {
     base::EngineLog("error , RegisterCom64 call GetSystemDirectoryFor64 error!");
     return false;
   }
-  const std::wstring program = folder + L"\\regsvr32.exe";
+  std::wstring program = folder + L"\\regsvr32.exe";
   const std::wstring parameters = base::FormatW(L"/s %ls \"%ls\"", L"", path.c_str());
   intptr_t result = 0;
-  {
-    // The 64-bit regsvr32, not its 32-bit twin in SysWOW64.
+  // The 64-bit regsvr32, not its 32-bit twin in SysWOW64. Where Windows has
+  // the Sysnative alias the shell reaches it with redirection on, so nothing
+  // the shell loads meanwhile is looked for in the wrong system folder.
+  const std::wstring native = platform::GetWindowsFolder() + L"\\Sysnative\\regsvr32.exe";
+  if (platform::PathExists(native)) {
+    program = native;
+    result = platform::ShellExecuteRun(L"open", program, parameters, platform::kShowHide);
+  } else {
     platform::ScopedFsRedirectionOff redirection_off;
     if (!platform::PathExists(program)) {
       base::EngineLogW(L"error,RegisterCom64 file not found :", program.c_str());

@@ -53,13 +53,13 @@ void BuildWorkLists(InstallWorker* worker);
 // `regsvr32.exe /s [/u] "<path>"` through WinExec instead. True when the
 // export returned 0 or WinExec returned more than 31; false for a missing
 // file (nothing is run).
-bool InProcRegister(const std::wstring& path, bool reg, int order_id);
+[[nodiscard]] bool InProcRegister(const std::wstring& path, bool reg, int order_id);
 
 // Registers a 64-bit DLL with the 64-bit regsvr32 (ShellExecuteW "open",
 // hidden, "/s "<path>""). False on a 32-bit system, when redirection cannot
 // be switched off, when the 64-bit regsvr32.exe is missing or ShellExecuteW
 // returns 31 or less.
-bool RegisterCom64(const std::wstring& path, int order_id);
+[[nodiscard]] bool RegisterCom64(const std::wstring& path, int order_id);
 
 }  // namespace engine
 

@@ -15,6 +15,7 @@
 #include "engine/system_info.h"
 #include "hive/hive_access.h"
 #include "hive/hive_object.h"
+#include "package/file_support.h"
 #include "package/packed_file.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -150,8 +151,8 @@ int PlainSource(const FileRecord& record, std::wstring* source) {
   Log(base::FormatW(L"error,YIP_UnPackFile file error,file name=%ls from=%ls to=%ls",
                     record.name.c_str(), record.work_path.c_str(), source->c_str()),
       result);
-  (void)platform::RemoveFile(record.work_path);
-  (void)platform::RemoveFile(*source);  // what a failed unpack left behind
+  package::RemoveLeftover(record.work_path);
+  package::RemoveLeftover(*source);  // what a failed unpack left behind
   RestoreMap(record);
   return result;
 }
@@ -202,11 +203,11 @@ int InstallFile(FileRecord* record, IUpdateView* view, PhaseProgress* progress) 
   if (!placed && platform::CopyFileTo(source, target, false) == platform::kErrorSuccess) {
     Log(base::FormatW(L"msg ,CopyFile tofile=%ls fromfile=%ls ok!", target.c_str(),
                       source.c_str()));
-    (void)platform::RemoveFile(source);
+    package::RemoveLeftover(source);
     placed = true;
   }
   if (placed) {
-    if (record->work_path != source) (void)platform::RemoveFile(record->work_path);
+    if (record->work_path != source) package::RemoveLeftover(record->work_path);
     if (record->restart_property != 0) {
       Log(base::FormatW(L"msg ,need restart os ,becase file=%ls changed and have restart property!",
                         target.c_str(), source.c_str()));

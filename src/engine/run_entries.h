@@ -21,7 +21,7 @@ void WriteRunEntries(InstallWorker* worker);
 // Sets HKLM\...\RunOnce value `record->name` = `command`, creating the key
 // when needed. False for a null record, an empty command, or a key or value
 // that cannot be written.
-bool AddRunOnceItem(const FileRecord* record, const std::wstring& command);
+[[nodiscard]] bool AddRunOnceItem(const FileRecord* record, const std::wstring& command);
 
 }  // namespace engine
 

@@ -43,7 +43,7 @@ inline constexpr int kSafeProcessHooks = 4;    // before the product hooks run
 // guard accepted the process (a result of 0). Without an installed ZRFileMon
 // the library step is skipped rather than loading a bare name from the
 // search path.
-bool AddSafeProcess(int kind);
+[[nodiscard]] bool AddSafeProcess(int kind);
 
 // The file-guard library AddSafeProcess loads from `folder` (ending with "\"):
 // the first Vaultix_<n>.dll that exists for n from 9 down to 1, else Vaultix.dll.

@@ -15,6 +15,7 @@
 #include "engine/paths.h"
 #include "engine/system_info.h"
 #include "engine/ui_language.h"
+#include "package/file_support.h"
 #include "platform/com.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -114,7 +115,7 @@ void RemoveTree(const std::wstring& folder) {
       RemoveTree(path);
     } else {
       (void)platform::SetAttributes(path, platform::kAttrNormal);
-      (void)platform::RemoveFile(path);
+      package::RemoveLeftover(path);
     }
   }
   (void)platform::RemoveFolder(folder);
@@ -145,7 +146,7 @@ void RemoveLinksIn(const std::wstring& folder, const std::string& key, platform:
       RemoveLinksIn(path, key, link);
     } else if (EndsWithLnk(entry.name) && link->Load(path) >= 0 &&
                EqualsNoCaseAnsi(link->GetDescription(), key)) {
-      (void)platform::RemoveFile(path);
+      package::RemoveLeftover(path);
     }
   }
 }
@@ -342,7 +343,8 @@ bool CreateProductShortcuts(const config::ProductRecord& product) {
   const config::IniSection* folders = document.FindSection(kFolderSection);
   for (size_t i = 0; i < config::CIniReader::GetKeyCount(folders); ++i) {
     const config::IniEntry* folder = config::CIniReader::GetKeyAt(folders, i);
-    CreateShortcutFolder(folder->key, folder->value, Title(document, folder->key, language));
+    // A folder that cannot be made fails its links below, which count.
+    (void)CreateShortcutFolder(folder->key, folder->value, Title(document, folder->key, language));
   }
   bool ok = true;
   const config::IniSection* shortcuts = document.FindSection(kShortcutSection);
@@ -368,7 +370,8 @@ void RemoveProductShortcuts(const config::ProductRecord& product) {
   const config::IniSection* folders = document.FindSection(kFolderSection);
   for (size_t i = 0; i < config::CIniReader::GetKeyCount(folders); ++i) {
     const std::wstring& key = config::CIniReader::GetKeyAt(folders, i)->key;
-    RemoveShortcutFolder(Title(document, key, language), key);
+    // Only a programs menu that cannot be found fails it, and that is logged.
+    (void)RemoveShortcutFolder(Title(document, key, language), key);
   }
 }
 

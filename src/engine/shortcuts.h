@@ -31,7 +31,7 @@ namespace engine {
 // piece 2 the file, whose installed path (GetInstalledFilePath) is the
 // target; a value with fewer than two pieces or without an installed path is
 // passed over. True when every link of every entry was created.
-bool CreateProductShortcuts(const config::ProductRecord& product);
+[[nodiscard]] bool CreateProductShortcuts(const config::ProductRecord& product);
 // Removes the links of every Shortcut key from the desktop and from the whole
 // programs menu, as their positions say, then every ShortcutFolder folder
 // (RemoveShortcutFolder with its title in the user-interface language).
@@ -43,7 +43,7 @@ void RemoveProductShortcuts(const config::ProductRecord& product);
 // of that file line. Passed over: no "-", a missing or malformed file line, an
 // empty path, or an OsMask that shares no bit with the running system's. True
 // when every link of every entry was created.
-bool CreateComposeShortcuts(const config::ComposeRecord& compose);
+[[nodiscard]] bool CreateComposeShortcuts(const config::ComposeRecord& compose);
 // Removes the links of every Shortcut key of the compose description.
 void RemoveComposeShortcuts(const config::ComposeRecord& compose);
 
@@ -56,19 +56,19 @@ void RemoveComposeShortcuts(const config::ComposeRecord& compose);
 // engine-log line, when the programs menu cannot be had or the folder cannot
 // be created; false, touching nothing, for a title that is not a plain name
 // (empty, "." or "..", or holding "\", "/" or ":").
-bool CreateShortcutFolder(const std::wstring& key, const std::wstring& icon,
+[[nodiscard]] bool CreateShortcutFolder(const std::wstring& key, const std::wstring& icon,
                           const std::wstring& title);
 
 // Removes the folder `title` of the programs menu with everything in it, then
 // the folder the map names for `key` and the map entry. Nothing for an empty
 // title; a title or mapped name that is not a plain name is not removed.
 // False only when the programs menu cannot be had (logged).
-bool RemoveShortcutFolder(const std::wstring& title, const std::wstring& key);
+[[nodiscard]] bool RemoveShortcutFolder(const std::wstring& title, const std::wstring& key);
 
 // Saves a link to `target` with `arguments` (set only when not empty) and
 // `description` at `link_path`. True when the link file was saved; a failed
 // save is logged as "error, CreateShortcut file=<path>" with its result code.
-bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
+[[nodiscard]] bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
                     const std::wstring& description, const std::wstring& link_path);
 
 // Deletes every .lnk file below `folder` (all sub-folders) whose description

@@ -27,23 +27,27 @@ bool AddRenameLine(const std::string& line) {
 }  // namespace
 
 bool SmartMoveFile(const std::wstring& source, const std::wstring& destination) {
-  std::string from = platform::WideToAnsi(source);
-  std::string to = platform::WideToAnsi(destination);
-  if (!to.empty() && !base::EqualsNoCase(source.substr(0, 3), destination.substr(0, 3))) {
+  std::wstring from = source;
+  if (!destination.empty() &&
+      !base::EqualsNoCase(source.substr(0, 3), destination.substr(0, 3))) {
     // A delayed move cannot cross drives: move a copy that lies on the destination's drive.
-    std::string copy = to + ".tmp";
-    if (platform::CopyFileTo(source, platform::AnsiToWide(copy), false) !=
-        platform::kErrorSuccess) {
+    const std::wstring copy = destination + L".tmp";
+    if (platform::CopyFileTo(source, copy, false) != platform::kErrorSuccess) {
       return false;  // scheduling a move of a file that is not there would lose the file
     }
     from = copy;
   }
-  from = ShortAnsiPath(from);
   if (platform::IsNtFamily()) {
-    return platform::MoveFileToAnsi(from, to, kDelayedReplace) == platform::kErrorSuccess;
+    // The wide call: a name the ANSI code page cannot hold (an install
+    // folder in Greek or Chinese on an English system) would be lost.
+    return platform::MoveFileTo(platform::GetShortPath(from), destination, kDelayedReplace) ==
+           platform::kErrorSuccess;
   }
-  std::string target = to.empty() ? std::string("NUL") : ShortAnsiPath(to);
-  return AddRenameLine(target + "=" + from + "\r\n");
+  // wininit.ini of the Windows 95 family is ANSI.
+  const std::string ansi_from = ShortAnsiPath(platform::WideToAnsi(from));
+  const std::string target =
+      destination.empty() ? std::string("NUL") : ShortAnsiPath(platform::WideToAnsi(destination));
+  return AddRenameLine(target + "=" + ansi_from + "\r\n");
 }
 
 bool RestartDeleteFile(const std::wstring& path) { return SmartMoveFile(path, std::wstring()); }

@@ -31,7 +31,7 @@ namespace engine {
 [[nodiscard]] bool SmartMoveFile(const std::wstring& source, const std::wstring& destination);
 
 // SmartMoveFile(path, no destination): deletes `path` at the next restart.
-bool RestartDeleteFile(const std::wstring& path);
+[[nodiscard]] bool RestartDeleteFile(const std::wstring& path);
 
 }  // namespace engine
 

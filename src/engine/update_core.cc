@@ -134,7 +134,7 @@ class CUpdateCore final : public IUpdateCore {
   int UninstallComposes(const std::wstring& names);
   void DropSharedComposes();
   void CollectRemovedFiles(bool count_first_ten);
-  void ForgetComposes(bool count_first_ten);
+  [[nodiscard]] bool ForgetComposes(bool count_first_ten);
 
   IUpdateView* view_;
   package::CInstallDataObtain data_source_;
@@ -257,16 +257,23 @@ int CUpdateCore::SetupProduct(const std::wstring& products, const std::wstring& 
   if (result != 0) return result;
   CommitProductDescriptions();
   CommitComposeDescriptions(composes_);
+  // A product that install.ini does not name is never uninstalled: the run
+  // goes on (nothing is rolled back) but does not end as a success.
+  bool recorded = true;
   for (const Product& product : products_) {
-    (void)worker_.local_install.AddProduct(product.record->name);
+    if (!worker_.local_install.AddProduct(product.record->name)) {
+      base::EngineLogW(L"error, product not recorded in install.ini, product=",
+                       product.record->name.c_str());
+      recorded = false;
+    }
     CreateProductShortcutsFromCommitted(*product.record);
   }
-  RecordComposes(composes_, &worker_.local_install);
+  if (!RecordComposes(composes_, &worker_.local_install)) recorded = false;
   CreateComposeShortcutsOfInstall();
   Step(50);
-  (void)RegisterAndStart(&worker_, 200, true);
+  (void)RegisterAndStart(&worker_, 200, true);  // always 0: a failed item is logged by the pass
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 // Steps up to the extraction: descriptions obtained, compose states decided,
@@ -319,12 +326,12 @@ int CUpdateCore::OfflinePacket(const std::wstring& composes) {
   result = ReplaceInstalledFiles(150, 300);
   if (result != 0) return result;
   CommitComposeDescriptions(composes_);
-  RecordComposes(composes_, &worker_.local_install);
+  const bool recorded = RecordComposes(composes_, &worker_.local_install);
   CreateComposeShortcutsOfInstall();
   Step(50);
-  (void)RegisterAndStart(&worker_, 200, true);
+  (void)RegisterAndStart(&worker_, 200, true);  // always 0: a failed item is logged by the pass
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 int CUpdateCore::ObtainProductDescriptions() {
@@ -501,22 +508,22 @@ int CUpdateCore::ExtractFiles() {
 void CUpdateCore::DiscardScratch() {
   for (FileRecord& record : files_.records()) {
     if (record.work_path.empty()) continue;
-    (void)platform::RemoveFile(record.work_path);
+    package::RemoveLeftover(record.work_path);
     record.work_path.clear();
   }
   for (PlannedCompose& compose : composes_) {
     const config::ComposeRecord& record = *compose.record;
     if (!record.uses_installed && !record.new_ini.empty()) {
-      (void)platform::RemoveFile(record.new_ini);
+      package::RemoveLeftover(record.new_ini);
     }
     if (compose.created_installed_ini) {
-      (void)platform::RemoveFile(record.installed_ini);
+      package::RemoveLeftover(record.installed_ini);
       compose.created_installed_ini = false;
     }
   }
   for (Product& product : products_) {
     if (product.obtained_ini.empty()) continue;
-    (void)platform::RemoveFile(product.obtained_ini);
+    package::RemoveLeftover(product.obtained_ini);
     product.obtained_ini.clear();
   }
   RemoveComposeScratchFolder();
@@ -534,7 +541,7 @@ int CUpdateCore::ReplaceInstalledFiles(int stop_weight, int replace_weight) {
     }
   }
   // Its only failure is an empty file list, which leaves nothing to stop.
-  (void)PrepareAndStop(&worker_, stop_weight);
+  (void)PrepareAndStop(&worker_, stop_weight);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, replace_weight);
   // Scratch files of a failed replacement stay, and with them their folders.
   RemoveEmptyFolders(ScratchRoot());
@@ -546,7 +553,7 @@ void CUpdateCore::CommitProductDescriptions() {
     if (product.obtained_ini.empty()) continue;
     if (platform::CopyFileTo(product.obtained_ini, GetProductIniPath(product.record->name),
                              false) == 0) {
-      (void)platform::RemoveFile(product.obtained_ini);
+      package::RemoveLeftover(product.obtained_ini);
     }
   }
 }
@@ -559,9 +566,10 @@ void CUpdateCore::CreateProductShortcutsFromCommitted(const config::ProductRecor
   if (config::LoadProduct(&committed, GetProductIniPath(loaded.name), std::wstring(),
                           GetOsMask()) == 0) {
     committed.name = loaded.name;
-    CreateProductShortcuts(committed);
+    // A link that cannot be made is a single item: logged by the call, the run goes on.
+    (void)CreateProductShortcuts(committed);
   } else {
-    CreateProductShortcuts(loaded);
+    (void)CreateProductShortcuts(loaded);
   }
 }
 
@@ -571,7 +579,7 @@ void CUpdateCore::CreateComposeShortcutsOfInstall() {
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->state == ComposeState::kRemove) continue;
     compose.record->ui_language = language;
-    CreateComposeShortcuts(*compose.record);
+    (void)CreateComposeShortcuts(*compose.record);  // a failed link is logged; the run goes on
   }
 }
 
@@ -622,7 +630,7 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
   files_ = FileList();
   for (const PlannedCompose& compose : composes_) CallComposeUninstall(*compose.record);
   RefreshOptionPlugins(&worker_);
-  (void)PrepareAndStop(&worker_, 250);
+  (void)PrepareAndStop(&worker_, 250);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, 450);
   if (result != 0) return result;
 
@@ -630,17 +638,24 @@ int CUpdateCore::UninstallProduct(const std::wstring& name) {
   Step(10);
   for (const Product& each : products_) RemoveProductShortcuts(*each.record);
   Step(10);
+  // A product that install.ini still names looks installed: the run goes on,
+  // but does not end as a success.
+  bool recorded = true;
   for (const Product& each : products_) {
-    (void)worker_.local_install.RemoveProduct(each.record->name);
-    (void)platform::RemoveFile(GetProductIniPath(each.record->name));
+    if (!worker_.local_install.RemoveProduct(each.record->name)) {
+      base::EngineLogW(L"error, product not removed from install.ini, product=",
+                       each.record->name.c_str());
+      recorded = false;
+    }
+    package::RemoveLeftover(GetProductIniPath(each.record->name));
   }
-  ForgetComposes(false);
-  (void)RegisterAndStart(&worker_, 100, false);
+  if (!ForgetComposes(false)) recorded = false;
+  (void)RegisterAndStart(&worker_, 100, false);  // always 0: a failed item is logged by the pass
   Step(20);
   ReleasePackage();
   Reset();
   OperationEnd();
-  return kCoreOk;
+  return recorded ? kCoreOk : kCoreNotRecorded;
 }
 
 int CUpdateCore::UnInstallCompose(const wchar_t* composes) {
@@ -682,19 +697,19 @@ int CUpdateCore::UninstallComposes(const std::wstring& names) {
     if (compose.record->type != 2) CallComposeUninstall(*compose.record);
   }
   RefreshOptionPlugins(&worker_);
-  (void)PrepareAndStop(&worker_, 300);
+  (void)PrepareAndStop(&worker_, 300);  // 40 only for an empty list: nothing to stop
   const int result = ReplaceFiles(&worker_, 290);
   if (result != 0) return result;
 
-  (void)RegisterAndStart(&worker_, 100, false);
+  (void)RegisterAndStart(&worker_, 100, false);  // always 0: a failed item is logged by the pass
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->type != 2) RemoveComposeShortcuts(*compose.record);
   }
-  ForgetComposes(true);
+  const bool forgotten = ForgetComposes(true);
   ReleasePackage();
   Reset();
   OperationEnd();
-  return kCoreOk;
+  return forgotten ? kCoreOk : kCoreNotRecorded;
 }
 
 // Keeps every compose that another installed product also uses (only when
@@ -733,13 +748,15 @@ void CUpdateCore::CollectRemovedFiles(bool count_first_ten) {
   }
 }
 
-void CUpdateCore::ForgetComposes(bool count_first_ten) {
+bool CUpdateCore::ForgetComposes(bool count_first_ten) {
+  bool forgotten = true;
   int counted = 0;
   for (const PlannedCompose& compose : composes_) {
     if (compose.record->type == 2) continue;
-    ForgetCompose(*compose.record, &worker_.local_install);
+    if (!ForgetCompose(*compose.record, &worker_.local_install)) forgotten = false;
     if (count_first_ten && counted++ < kCountedSteps) Step(10);
   }
+  return forgotten;
 }
 
 }  // namespace

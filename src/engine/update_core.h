@@ -66,7 +66,7 @@ class IUpdateCore {
   // Slot 6. Resets the core, sets the bar's range, creates the engine's
   // folders under the install root (Install\, Install\Compose\,
   // Install\Product\, Temp\) and loads the installed state. Always 0.
-  virtual int Init() = 0;
+  [[nodiscard]] virtual int Init() = 0;
 };
 
 // A core reporting to `view` (not owned; may be null, every call to it is

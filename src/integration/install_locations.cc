@@ -278,8 +278,13 @@ void RemoveProductTraces(const std::wstring& install_path) {
       RemoveLogged(install);
     } else {
       for (const wchar_t* engine_folder :
-           {L"Install", L"Compose", L"OutputChange", L"Temp", L"ZrUpdatePack"}) {
+           {L"Install", L"Compose", L"OutputChange", L"Temp", L"ZrUpdatePack", L"Data"}) {
         RemoveLogged(JoinPath(install, engine_folder));
+      }
+      // A folder left empty goes with the product; RemoveDirectoryW refuses
+      // one that still holds anything else, which then stays.
+      if (install.size() > 3 && platform::RemoveFolder(install) == platform::kErrorSuccess) {
+        base::WriteSetupLog(nullptr, L"RemoveFolder %ls", install.c_str());
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/engine_log.h"
 #include "base/format.h"
 #include "base/setup_log.h"
 #include "base/text.h"
@@ -466,6 +467,9 @@ void ProductRuns::CleanRegistration(const ProductSetup& product) {
 
 void ProductRuns::RemoveInstallFolder() {
   std::wstring install_path = engine::GetInstallPath();
+  // No product is left: later entries go where a machine without products
+  // logs, not into the folders removed here.
+  base::MoveEngineLogToWindowsFolder();
   while (install_path.size() > 3 && install_path.back() == L'\\') install_path.pop_back();
   if (install_path.empty()) return;
   if (!platform::IsFolder(install_path + L"\\" + kKeptSubfolder)) {

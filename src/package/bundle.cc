@@ -48,6 +48,12 @@ bool Refuse(const std::wstring& path, const std::string& why) {
   return false;
 }
 
+void CopyBesides(const std::wstring& from, const std::wstring& to) {
+  if (uint32_t error = platform::CopyFileTo(from, to, false)) {
+    base::EngineLogAW(L"warning, copy of an unpacked file failed, file=" + to, error);
+  }
+}
+
 bool Contains(const std::wstring& text, const wchar_t* part) {
   return text.find(part) != std::wstring::npos;
 }
@@ -155,11 +161,13 @@ bool ExtractBundleFrom(const std::wstring& bundle_path, const std::wstring& fold
       if (writing && output.Write(buffer.get(), stored) != kErrorSuccess) return false;
     }
     output.Close();
+    // The style and language copies are conveniences: the unpacked file
+    // itself is in place, so a failed copy is logged and the unpack goes on.
     if (Contains(record.file_name, L".jvs")) {
-      (void)platform::CopyFileTo(target, folder + L"style\\" + record.file_name, false);
+      CopyBesides(target, folder + L"style\\" + record.file_name);
     }
     if (Contains(record.file_name, L".lng")) {
-      (void)platform::CopyFileTo(target, folder + L"lang\\" + record.file_name, false);
+      CopyBesides(target, folder + L"lang\\" + record.file_name);
     }
     if (progress) progress(static_cast<int>(i) + 1, total, 0);
   }
@@ -200,12 +208,30 @@ bool WriteBundle(const std::wstring& output, const std::vector<BundleItem>& item
     }
   }
   platform::File out;
-  if (out.Open(output, platform::kGenericRead | platform::kGenericWrite, 0,
-               platform::kCreateAlways) != kErrorSuccess) {
+  const uint32_t open_error = out.Open(output, platform::kGenericRead | platform::kGenericWrite,
+                                       0, platform::kCreateAlways);
+  if (open_error != kErrorSuccess) {
+    base::EngineLogAW(base::FormatW(L"error, cannot create the setup bundle, error=%u file=",
+                                    open_error) +
+                      output);
     return false;
   }
+  // A cut bundle would pass for a whole one until someone runs it: any
+  // failed seek or write removes the output and fails the build.
+  auto cut = [&](uint32_t error) {
+    out.Close();
+    base::EngineLogAW(base::FormatW(L"error, setup bundle not written, error=%u file=", error) +
+                      output);
+    const uint32_t removed = platform::RemoveFile(output);
+    if (removed != kErrorSuccess) {
+      base::EngineLogAW(base::FormatW(L"error, cut setup bundle not removed, error=%u file=",
+                                      removed) +
+                        output);
+    }
+    return false;
+  };
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBundleChunkSize]);
-  if (!buffer) return false;
+  if (!buffer) return cut(platform::kErrorNotEnoughMemory);
   std::vector<BundleRecord> records(items.size());
   uint32_t mark = 1;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -226,8 +252,8 @@ bool WriteBundle(const std::wstring& output, const std::vector<BundleItem>& item
           std::min<uint64_t>(item.declared_size - read_so_far, kBundleChunkSize));
       size_t done = 0;
       if (platform::ReadUpTo(&source, buffer.get(), requested, &done) != kErrorSuccess || done == 0) break;
-      (void)out.SeekToEnd();
-      (void)out.Write(buffer.get(), done);
+      if (uint32_t error = out.SeekToEnd()) return cut(error);
+      if (uint32_t error = out.Write(buffer.get(), done)) return cut(error);
       record.chunks[record.chunk_count].stored = static_cast<uint32_t>(done);
       record.chunks[record.chunk_count].requested = requested;
       ++record.chunk_count;
@@ -239,19 +265,21 @@ bool WriteBundle(const std::wstring& output, const std::vector<BundleItem>& item
   }
   std::vector<uint8_t> tail(records.size() * kBundleRecordSize + kBundleTrailerSize);
   for (size_t i = 0; i < records.size(); ++i) {
-    if (!WriteBundleRecord(records[i], tail.data() + i * kBundleRecordSize)) return false;
+    if (!WriteBundleRecord(records[i], tail.data() + i * kBundleRecordSize)) {
+      return cut(platform::kErrorInvalidParameter);
+    }
   }
   uint8_t* trailer = tail.data() + records.size() * kBundleRecordSize;
   PutU32(trailer, static_cast<uint32_t>(records.size()));
   std::memcpy(trailer + 4, kBundleMarker, kBundleMarkerSize);
-  (void)out.SeekToEnd();
-  (void)out.Write(tail.data(), tail.size());
+  if (uint32_t error = out.SeekToEnd()) return cut(error);
+  if (uint32_t error = out.Write(tail.data(), tail.size())) return cut(error);
   uint64_t length = 0;
-  (void)out.Size(&length);
+  if (!out.Size(&length)) return cut(platform::kErrorInvalidHandle);
   uint8_t field[8];
   PutU64(field, length);
-  (void)out.SeekTo(kBundleLengthOffset);
-  (void)out.Write(field, sizeof(field));
+  if (uint32_t error = out.SeekTo(kBundleLengthOffset)) return cut(error);
+  if (uint32_t error = out.Write(field, sizeof(field))) return cut(error);
   return true;
 }
 

@@ -26,7 +26,8 @@ bool OpenForSum(const std::wstring& path, platform::File* file, uint64_t* size) 
     return false;
   }
   uint64_t file_size = 0;
-  (void)file->Size(&file_size);
+  // A size that cannot be read would give the sum of a wrong length.
+  if (!file->Size(&file_size)) return false;
   if (size != nullptr) *size = file_size;
   return true;
 }

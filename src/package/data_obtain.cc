@@ -57,8 +57,12 @@ int CInstallDataObtain::GetComposeFile(const config::FileEntry& entry, std::wstr
   }
   *path = base::FormatW(L"%ls%ls\\%ls", config::GetInstallRoot().c_str(), L"Temp",
                         scratch.c_str());
-  (void)box_->ExtractComFile(entry.compose.c_str(), entry.sub_dir.c_str(), entry.dest.c_str(),
-                             entry.name.c_str(), path->c_str());
+  // A file that cannot be extracted is found missing by the extraction
+  // check that follows, which fails the install; here it is only logged.
+  if (box_->ExtractComFile(entry.compose.c_str(), entry.sub_dir.c_str(), entry.dest.c_str(),
+                           entry.name.c_str(), path->c_str()) == 0) {
+    base::EngineLogAW(L"warning, compose file not extracted, file=" + *path);
+  }
   return kObtainOk;
 }
 

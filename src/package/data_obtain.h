@@ -18,18 +18,18 @@ class IDataObtain {
   virtual ~IDataObtain() = default;
   virtual int Reserved1() = 0;
   // Puts the product's description at `destination` and checks it.
-  virtual int GetProductIni(const wchar_t* product, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int GetProductIni(const wchar_t* product, const wchar_t* destination) = 0;
   // Puts the compose's description at `destination` and checks its size.
-  virtual int GetComposeIni(const wchar_t* compose, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int GetComposeIni(const wchar_t* compose, const wchar_t* destination) = 0;
   // Extracts a file entry's data to a scratch file and gives its path.
-  virtual int GetComposeFile(const config::FileEntry& entry, std::wstring* path) = 0;
-  virtual int Reserved5() = 0;
+  [[nodiscard]] virtual int GetComposeFile(const config::FileEntry& entry, std::wstring* path) = 0;
+  [[nodiscard]] virtual int Reserved5() = 0;
   // Releases and forgets the package.
   virtual void ReleasePackage() = 0;
-  virtual int Reserved7() = 0;
+  [[nodiscard]] virtual int Reserved7() = 0;
   // Two values the engine keeps with its data source.
   virtual void SetFirstValue(int value) = 0;
-  virtual int Reserved9() = 0;
+  [[nodiscard]] virtual int Reserved9() = 0;
   virtual void Reserved10(int first, int second) = 0;
   virtual void SetSecondValue(int value) = 0;
 };
@@ -39,9 +39,9 @@ class IDataObtain {
 class CDataObtain : public IDataObtain {
  public:
   int Reserved1() override { return 0; }
-  int Reserved5() override { return 0; }
-  int Reserved7() override { return 0; }
-  int Reserved9() override { return 0; }
+  [[nodiscard]] int Reserved5() override { return 0; }
+  [[nodiscard]] int Reserved7() override { return 0; }
+  [[nodiscard]] int Reserved9() override { return 0; }
   void Reserved10(int, int) override {}
   void SetFirstValue(int value) override { first_value_ = value; }
   void SetSecondValue(int value) override { second_value_ = value; }
@@ -67,20 +67,20 @@ class CInstallDataObtain final : public CDataObtain {
 
   // 2 for a null argument; kObtainNoPackage (25); kObtainNoProductIni (26)
   // when the description is not in the package; else CheckProductIni's code.
-  int GetProductIni(const wchar_t* product, const wchar_t* destination) override;
+  [[nodiscard]] int GetProductIni(const wchar_t* product, const wchar_t* destination) override;
   // 2; 25; kObtainNoComposeIni (27); else CheckComposeFileSize's code.
-  int GetComposeIni(const wchar_t* compose, const wchar_t* destination) override;
+  [[nodiscard]] int GetComposeIni(const wchar_t* compose, const wchar_t* destination) override;
   // 25 when no package is loaded; else 0 after extracting the entry's "COM-"
   // data to <install root>Temp\<compose>_<packed name>; the extraction's
   // own result is not reported (a missing file shows when it is unpacked).
   // A scratch name that is not a bare file name is refused (engine-log line,
   // empty path, nothing extracted).
-  int GetComposeFile(const config::FileEntry& entry, std::wstring* path) override;
+  [[nodiscard]] int GetComposeFile(const config::FileEntry& entry, std::wstring* path) override;
   // The entry's "COM-" data as stored (packed for Packed 1) into `bytes`, so
   // that the engine writes the file once, in its final form. 25 when no
   // package is loaded; else 0, with `*found` false (and `bytes` empty) when
   // the entry is missing or cannot be read.
-  int ReadComposeFile(const config::FileEntry& entry, std::string* bytes, bool* found);
+  [[nodiscard]] int ReadComposeFile(const config::FileEntry& entry, std::string* bytes, bool* found);
   void ReleasePackage() override { box_.reset(); }
 
   // The ProductList text of the loaded package.

@@ -132,8 +132,10 @@ int CDeedBox::AddFile(const wchar_t* name, const wchar_t* source) {
   if (!buffer) return 0;
   uint64_t source_size = 0;
   uint64_t container_size = 0;
-  (void)input.Size(&source_size);
-  (void)file_.Size(&container_size);
+  if (!input.Size(&source_size) || !file_.Size(&container_size)) {
+    base::EngineLogAW(L"error, container add cannot read sizes, file=" + std::wstring(source));
+    return 0;
+  }
   // Offsets and sizes are 32-bit: an entry that would not fit them would
   // leave a header that disagrees with its data.
   if (container_size + kEntryHeaderSize + source_size > UINT32_MAX) {
@@ -146,14 +148,30 @@ int CDeedBox::AddFile(const wchar_t* name, const wchar_t* source) {
   entry.name = name;
   uint8_t raw[kEntryHeaderSize];
   if (!WriteEntryHeader(entry, raw)) return 0;
-  (void)file_.SeekToEnd();
-  // A write that fails (a full disk) fails the add: the container is cut.
-  if (file_.Write(raw, sizeof(raw)) != kErrorSuccess) return 0;
-  for (;;) {
+  if (file_.SeekTo(container_size) != kErrorSuccess) return 0;
+  // Any failure below (a full disk, a read error, a source that changed
+  // size) cuts the container back to where it ended, so no header is left
+  // that disagrees with its data.
+  auto undo = [&](const wchar_t* why) {
+    base::EngineLogAW(std::wstring(L"error, container add failed, ") + why +
+                      L", file=" + source);
+    if (file_.SeekTo(container_size) != kErrorSuccess || file_.EndHere() != kErrorSuccess) {
+      base::EngineLogAW(L"error, container not cut back, file=" + path_);
+    }
+    return 0;
+  };
+  if (file_.Write(raw, sizeof(raw)) != kErrorSuccess) return undo(L"write");
+  uint64_t copied = 0;
+  while (copied < source_size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(source_size - copied,
+                                                               kCopyBlockSize));
     size_t done = 0;
-    if (input.Read(buffer.get(), kCopyBlockSize, &done) != kErrorSuccess) break;
-    if (done != 0 && file_.Write(buffer.get(), done) != kErrorSuccess) return 0;
-    if (done != kCopyBlockSize) break;
+    if (platform::ReadUpTo(&input, buffer.get(), want, &done) != kErrorSuccess) {
+      return undo(L"read");
+    }
+    if (done != want) return undo(L"source shorter than its size");
+    if (file_.Write(buffer.get(), done) != kErrorSuccess) return undo(L"write");
+    copied += done;
   }
   return 1;
 }
@@ -183,7 +201,7 @@ int CDeedBox::ExtractFile(const wchar_t* name, const wchar_t* destination) {
   }
   output.Close();
   if (remaining == 0) return 1;
-  (void)platform::RemoveFile(target);
+  RemoveLeftover(target);
   return 0;
 }
 
@@ -284,14 +302,14 @@ int CDeedBox::ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) {
         break;
       }
       int unpacked = UnpackFile(packed, target);
-      (void)platform::RemoveFile(packed);
+      RemoveLeftover(packed);
       if (unpacked != kPackOk) result = 0;
     } else if (ExtractComFile(compose, file.sub_dir.c_str(), file.dest.c_str(),
                               file.name.c_str(), target.c_str()) == 0) {
       result = 0;
     }
   }
-  (void)platform::RemoveFile(scratch);
+  RemoveLeftover(scratch);
   return result;
 }
 

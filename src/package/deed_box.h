@@ -39,53 +39,53 @@ class IDeedBox {
   // Fails (and leaves the object closed) when the file cannot be opened, its
   // header is short or wrong (magic "ZRBX", version 1), an entry header is
   // short or lacks "DATH", or an entry's data runs past the end of the file.
-  virtual int Open(const wchar_t* path) = 0;
+  [[nodiscard]] virtual int Open(const wchar_t* path) = 0;
   // Creates a new container and writes its header. Fails for a null path or
   // compose list; for a compose list of 3072 characters or more (engine-log
   // line, nothing created); when the file cannot be created; for a product
   // list of 256 characters or more (the new file stays, empty).
-  virtual int Create(const wchar_t* product_list, const wchar_t* path,
+  [[nodiscard]] virtual int Create(const wchar_t* product_list, const wchar_t* path,
                      const wchar_t* compose_list, uint32_t package_type) = 0;
   virtual std::wstring GetProductList() = 0;
   virtual uint32_t GetPackageType() = 0;
   virtual std::wstring GetComposeList() = 0;
   // AddFile / ExtractFile of FixEntryName(product, number).
-  virtual int AddFixFile(int number, const wchar_t* product, const wchar_t* source) = 0;
-  virtual int ExtractFixFile(int number, const wchar_t* product, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int AddFixFile(int number, const wchar_t* product, const wchar_t* source) = 0;
+  [[nodiscard]] virtual int ExtractFixFile(int number, const wchar_t* product, const wchar_t* destination) = 0;
   // Appends one entry holding the source file's bytes at the end of a
   // container made by Create. Fails for a null argument, a name of 256
   // characters or more, or a source that cannot be opened (engine-log line
   // "    Error: open file=<source>"). Write errors are not detected. The
   // entry is not added to the table of entries this object can extract.
-  virtual int AddFile(const wchar_t* name, const wchar_t* source) = 0;
+  [[nodiscard]] virtual int AddFile(const wchar_t* name, const wchar_t* source) = 0;
   // Writes one entry's bytes to a new file, creating its parent folders.
   // Fails when closed, when no entry has the name, or when the destination
   // cannot be created or fully written (a partial destination is deleted).
-  virtual int ExtractFile(const wchar_t* name, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int ExtractFile(const wchar_t* name, const wchar_t* destination) = 0;
   // The "COM-" and "PCH-" helpers; all five arguments must be non-null.
-  virtual int ExtractComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] virtual int ExtractComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                              const wchar_t* name, const wchar_t* destination) = 0;
-  virtual int AddComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] virtual int AddComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                          const wchar_t* name, const wchar_t* source) = 0;
-  virtual int AddPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] virtual int AddPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                          const wchar_t* name, const wchar_t* source) = 0;
-  virtual int ExtractPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] virtual int ExtractPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                              const wchar_t* name, const wchar_t* destination) = 0;
   // ExtractFile / AddFile of the compose's "CNI-" entry.
-  virtual int ExtractComposeIni(const wchar_t* compose, const wchar_t* destination) = 0;
-  virtual int AddComposeIni(const wchar_t* compose, const wchar_t* source) = 0;
+  [[nodiscard]] virtual int ExtractComposeIni(const wchar_t* compose, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int AddComposeIni(const wchar_t* compose, const wchar_t* source) = 0;
   // Extracts every file of a compose below `root`: <root>\<Dest>\<Name>, or
   // <root>\<Name> without Dest; packed files are unpacked. Fails when the
   // description is missing or does not load, when an entry is missing, an
   // unpack fails, or a Dest or Name would leave the root.
-  virtual int ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) = 0;
+  [[nodiscard]] virtual int ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) = 0;
   // Appends every file below `folder` as "DIR-<root>|<relative path>".
   // Fails for an empty or unreadable folder or a failed AddFile.
-  virtual int AddDirectory(const wchar_t* root, const wchar_t* folder) = 0;
+  [[nodiscard]] virtual int AddDirectory(const wchar_t* root, const wchar_t* folder) = 0;
   // Extracts every "DIR-<root>|" entry below `destination` by its relative
   // path; succeeds also when none matches. Fails at the first failed or
   // refused extraction.
-  virtual int ExtractDirectory(const wchar_t* root, const wchar_t* destination) = 0;
+  [[nodiscard]] virtual int ExtractDirectory(const wchar_t* root, const wchar_t* destination) = 0;
   // Closes the file; always 1.
   virtual int Close() = 0;
 
@@ -111,29 +111,29 @@ class CDeedBox final : public IDeedBox {
   CDeedBox& operator=(const CDeedBox&) = delete;
 
   void Release() override;
-  int Open(const wchar_t* path) override;
-  int Create(const wchar_t* product_list, const wchar_t* path, const wchar_t* compose_list,
+  [[nodiscard]] int Open(const wchar_t* path) override;
+  [[nodiscard]] int Create(const wchar_t* product_list, const wchar_t* path, const wchar_t* compose_list,
              uint32_t package_type) override;
   std::wstring GetProductList() override { return header_.product_list; }
   uint32_t GetPackageType() override { return header_.package_type; }
   std::wstring GetComposeList() override { return header_.compose_list; }
-  int AddFixFile(int number, const wchar_t* product, const wchar_t* source) override;
-  int ExtractFixFile(int number, const wchar_t* product, const wchar_t* destination) override;
-  int AddFile(const wchar_t* name, const wchar_t* source) override;
-  int ExtractFile(const wchar_t* name, const wchar_t* destination) override;
-  int ExtractComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] int AddFixFile(int number, const wchar_t* product, const wchar_t* source) override;
+  [[nodiscard]] int ExtractFixFile(int number, const wchar_t* product, const wchar_t* destination) override;
+  [[nodiscard]] int AddFile(const wchar_t* name, const wchar_t* source) override;
+  [[nodiscard]] int ExtractFile(const wchar_t* name, const wchar_t* destination) override;
+  [[nodiscard]] int ExtractComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                      const wchar_t* name, const wchar_t* destination) override;
-  int AddComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] int AddComFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                  const wchar_t* name, const wchar_t* source) override;
-  int AddPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] int AddPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                  const wchar_t* name, const wchar_t* source) override;
-  int ExtractPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
+  [[nodiscard]] int ExtractPchFile(const wchar_t* compose, const wchar_t* sub_dir, const wchar_t* dest,
                      const wchar_t* name, const wchar_t* destination) override;
-  int ExtractComposeIni(const wchar_t* compose, const wchar_t* destination) override;
-  int AddComposeIni(const wchar_t* compose, const wchar_t* source) override;
-  int ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) override;
-  int AddDirectory(const wchar_t* root, const wchar_t* folder) override;
-  int ExtractDirectory(const wchar_t* root, const wchar_t* destination) override;
+  [[nodiscard]] int ExtractComposeIni(const wchar_t* compose, const wchar_t* destination) override;
+  [[nodiscard]] int AddComposeIni(const wchar_t* compose, const wchar_t* source) override;
+  [[nodiscard]] int ExtractComposeFiles(const wchar_t* compose, const wchar_t* root) override;
+  [[nodiscard]] int AddDirectory(const wchar_t* root, const wchar_t* folder) override;
+  [[nodiscard]] int ExtractDirectory(const wchar_t* root, const wchar_t* destination) override;
   int Close() override;
 
   // The entry table in file order, as loaded by the last Open.
@@ -146,12 +146,12 @@ class CDeedBox final : public IDeedBox {
   // caller that writes it once in its final form. 1 on success; 0 when the
   // container is not open, the entry is missing or cannot be read whole, or
   // memory runs out.
-  int ReadComFile(const std::wstring& compose, const std::wstring& sub_dir,
+  [[nodiscard]] int ReadComFile(const std::wstring& compose, const std::wstring& sub_dir,
                   const std::wstring& dest, const std::wstring& name, std::string* bytes);
 
  private:
   ~CDeedBox() override = default;
-  int AddDirectoryUnder(const std::wstring& root, const std::wstring& folder,
+  [[nodiscard]] int AddDirectoryUnder(const std::wstring& root, const std::wstring& folder,
                         const std::wstring& prefix);
 
   platform::File file_;

@@ -1,7 +1,7 @@
 #include "package/file_support.h"
 
+#include "base/engine_log.h"
 #include "base/text.h"
-
 #include "platform/files.h"
 
 namespace package {
@@ -15,6 +15,15 @@ bool EnsureFolder(const std::wstring& folder) {
 }
 
 }  // namespace
+
+void RemoveLeftover(const std::wstring& path) {
+  const uint32_t error = platform::RemoveFile(path);
+  if (error == platform::kErrorSuccess || error == platform::kErrorFileNotFound ||
+      error == platform::kErrorPathNotFound) {
+    return;
+  }
+  base::EngineLogAW(L"warning, file left behind, file=" + path, error);
+}
 
 bool CreateParentFolders(const std::wstring& path) {
   if (path.empty()) return false;

@@ -17,6 +17,12 @@ namespace package {
 // following create then fails).
 bool CreateParentFolders(const std::wstring& path);
 
+// Deletes a file that nothing relies on any more (a scratch copy, a cut
+// output, a description that was replaced). A file that cannot be deleted is
+// only left behind: the failure is logged as a warning and the caller goes on.
+// A file that is already gone is no failure.
+void RemoveLeftover(const std::wstring& path);
+
 // Appends "\" unless the text ends in "\" or "/". Returns the last character
 // of the text as it was, or 0 for empty text (which is left alone).
 wchar_t AppendBackslash(std::wstring* path);

@@ -38,7 +38,7 @@ void RemoveTree(const std::wstring& folder) {
       if ((entry.attributes & platform::kAttrDirectory) != 0) {
         RemoveTree(path);
       } else {
-        (void)platform::RemoveFile(path);
+        RemoveLeftover(path);
       }
     }
   }
@@ -88,14 +88,14 @@ class Builder {
     box_.reset();
     RemoveTree(staging_);
     if (!ok) {
-      (void)platform::RemoveFile(partial_);
+      RemoveLeftover(partial_);
       *error = error_;
       return false;
     }
-    (void)platform::RemoveFile(output_);
+    RemoveLeftover(output_);
     if (platform::MoveFileTo(partial_, output_, platform::kMoveReplaceExisting) !=
         platform::kErrorSuccess) {
-      (void)platform::RemoveFile(partial_);
+      RemoveLeftover(partial_);
       *error = L"cannot write " + output_;
       return false;
     }

@@ -53,6 +53,8 @@ class File {
   [[nodiscard]] uint32_t Write(const void* data, size_t size);
   [[nodiscard]] uint32_t SeekTo(uint64_t offset);
   [[nodiscard]] uint32_t SeekToEnd();
+  // SetEndOfFile: the file ends at the current position.
+  [[nodiscard]] uint32_t EndHere();
   // GetFileSizeEx; returns false when the size cannot be read.
   bool Size(uint64_t* size) const;
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "base/engine_log.h"
 #include "config/utf16.h"
 #include "package/bundle_format.h"
 #include "package/byte_order.h"
+#include "platform/files.h"
 #include "platform/posix/sim_machine.h"
 
 namespace package {
@@ -181,6 +183,30 @@ TEST_F(BundleTest, WriterRefusesAndReports) {
   EXPECT_FALSE(WriteBundle(L"C:\\named.exe", named, report));
   std::vector<BundleItem> tiny = {{L"t", L"C:\\in\\english.lng", 4}};
   EXPECT_FALSE(WriteBundle(L"C:\\tiny.exe", tiny, report));
+}
+
+// A full disk at any write, or a target that cannot be written, fails the
+// build and leaves no cut bundle behind.
+TEST_F(BundleTest, FailedWritesLeaveNoBundle) {
+  base::ResetEngineLogForTesting();  // the log's folder is of this machine
+  const uint64_t whole = 4000 + 524289 + 4 + 5 + 4 * 2136 + 18;
+  for (uint64_t room : {uint64_t{0}, uint64_t{1000}, uint64_t{4000 + 524289 + 9}, whole}) {
+    SCOPED_TRACE(room);
+    machine_.disk_bytes_left = room;
+    EXPECT_FALSE(WriteBundle(L"C:\\out.exe", Items(), nullptr));
+    EXPECT_FALSE(machine_.Exists(L"C:\\out.exe"));
+  }
+  machine_.disk_bytes_left = UINT64_MAX;
+  ASSERT_TRUE(WriteBundle(L"C:\\out.exe", Items(), nullptr));
+  EXPECT_TRUE(IsBundle(L"C:\\out.exe"));
+
+  machine_.PutFile(L"C:\\ro.exe", "old");
+  ASSERT_EQ(platform::SetAttributes(L"C:\\ro.exe", platform::kAttrReadOnly), 0u);
+  EXPECT_FALSE(WriteBundle(L"C:\\ro.exe", Items(), nullptr));
+  EXPECT_EQ(machine_.FileText(L"C:\\ro.exe"), "old");
+  EXPECT_NE(machine_.FileText(L"C:\\windows\\ZRLog\\setup.exe.log").find(
+                "error, cannot create the setup bundle, error=5 file=C:\\ro.exe"),
+            std::string::npos);
 }
 
 TEST_F(BundleTest, BuildsFromAListFile) {

@@ -93,6 +93,37 @@ TEST_F(DeedBoxTest, ReadsBackWithoutCaseAndFirstEntryWins) {
   EXPECT_EQ(box->ExtractFile(L"zero", L"C:\\x\\zero"), 0);
 }
 
+// A failed add (a read error, a full disk) leaves the container byte for
+// byte as it was, and the entries before it still open.
+TEST_F(DeedBoxTest, FailedAddLeavesTheContainerAsItWas) {
+  machine_.PutFile(L"C:\\in\\a", "kept");
+  machine_.PutFile(L"C:\\in\\big", std::string(300000, 'b'));
+  struct Case {
+    const char* what;
+    bool unreadable;
+    uint64_t room;
+  };
+  for (const Case& c : {Case{"read error", true, UINT64_MAX}, Case{"full at header", false, 100},
+                        Case{"full in data", false, 524 + 70000}}) {
+    SCOPED_TRACE(c.what);
+    machine_.disk_bytes_left = UINT64_MAX;
+    machine_.unreadable_files.clear();
+    DeedBoxPtr box = NewBox();
+    ASSERT_EQ(box->Create(L"P", L"C:\\p.dat", L"", 0), 1);
+    ASSERT_EQ(box->AddFile(L"a", L"C:\\in\\a"), 1);
+    const std::string before = machine_.FileText(L"C:\\p.dat");
+    if (c.unreadable) machine_.unreadable_files.insert(L"c:\\in\\big");
+    machine_.disk_bytes_left = c.room;
+    EXPECT_EQ(box->AddFile(L"big", L"C:\\in\\big"), 0);
+    machine_.disk_bytes_left = UINT64_MAX;
+    EXPECT_EQ(machine_.FileText(L"C:\\p.dat"), before);
+    ASSERT_EQ(box->Open(L"C:\\p.dat"), 1);
+    ASSERT_EQ(box->ExtractFile(L"a", L"C:\\x\\a"), 1);
+    EXPECT_EQ(machine_.FileText(L"C:\\x\\a"), "kept");
+    EXPECT_EQ(box->ExtractFile(L"big", L"C:\\x\\big"), 0);
+  }
+}
+
 TEST_F(DeedBoxTest, OpenRefusesBrokenContainers) {
   machine_.PutFile(L"C:\\in\\a", std::string(100, 'a'));
   {

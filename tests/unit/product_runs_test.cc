@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_log.h"
 #include "base/text.h"
 #include "engine/local_install.h"
 #include "engine/paths.h"
@@ -12,6 +13,7 @@
 #include "integration/integration_results.h"
 #include "integration_test_util.h"
 #include "package/package_builder.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
@@ -363,6 +365,42 @@ TEST_F(ProductRunsTest, LastRemovalKeepsTheMocpFolder) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(machine_.FileText(root + L"mocp\\keep.dat"), "kept");
     EXPECT_EQ(machine_.Exists(root + L"notes.txt"), !c.emptied) << base::WideToUtf8(root);
+  }
+}
+
+// The last product gone from a folder without the maker's name: its engine
+// folders, its Data folder (with the engine log) and the install folder, when
+// nothing else is in it, go; later log entries go to the Windows folder.
+TEST_F(ProductRunsTest, LastRemovalLeavesNothingOfTheProduct) {
+  struct Case {
+    const wchar_t* root;
+    bool users_file;
+  };
+  for (const Case& c : {Case{L"C:\\Program Files (x86)\\BenchProduct\\", false},
+                        Case{L"C:\\Program Files (x86)\\Shield\\", true}}) {
+    const std::wstring root = c.root;
+    SCOPED_TRACE(base::WideToUtf8(root));
+    base::ResetEngineLogForTesting();
+    engine::testing::SetInstallPathValue(root);
+    engine::ResetInstallRootForTesting();
+    InstallSilently();
+    ASSERT_TRUE(machine_.Exists(root + L"Data\\ZRLog"));
+    if (c.users_file) machine_.PutFile(root + L"notes.txt", "user's");
+    RunMode mode = RunMode::SilentUninstall;
+    int result = -1;
+    ASSERT_EQ(Prepare(&mode, kProduct, &result), Preparation::kGoOn);
+    EXPECT_EQ(result, 0);
+    base::EngineLogAW(L"msg ,after the last product");
+    EXPECT_NE(machine_.FileText(L"C:\\windows\\ZRLog\\setup.exe.log").find("after the last product"),
+              std::string::npos);
+    std::vector<platform::FindEntry> left;
+    if (c.users_file) {
+      ASSERT_EQ(platform::ListFolder(root.substr(0, root.size() - 1), &left), 0u);
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].name, L"notes.txt");
+    } else {
+      EXPECT_FALSE(machine_.Exists(root));
+    }
   }
 }
 

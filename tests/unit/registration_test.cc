@@ -66,6 +66,9 @@ class RegistrationTest : public EngineTest {
     MakeFolders(kBin);
     worker_.view = &view_;
   }
+  void UseWindows98() {
+    machine_.version = platform::OsVersion{4, 10, 1998, platform::kPlatformWin32Windows, 0, 1};
+  }
 
   FileRecord& Add(const std::wstring& name, FileState state, int kind, int order_id,
                   const std::wstring& used_by = L"", const std::wstring& register_with = L"") {
@@ -349,7 +352,29 @@ TEST_F(RegistrationTest, AProgramThatCannotStartIsNotWaitedFor) {
 
 // --- in-process registration
 
+// On the NT family regsvr32 is started with the wide call, so a path outside
+// the ANSI code page reaches it whole.
+TEST_F(RegistrationTest, NtFamilyStartsRegsvr32WithTheWidePath) {
+  machine_.programs[L"c:\\windows\\system32\\regsvr32.exe"] = {};
+  for (const std::wstring& folder :
+       {kBin, std::wstring(L"C:\\Program Files\\Morvanta \u03A9\u03BC\u03AD\u03B3\u03B1\\"),
+        std::wstring(L"C:\\\u5B89\u5168\\")}) {
+    SCOPED_TRACE(base::WideToUtf8(folder));
+    machine_.programs_started.clear();
+    machine_.PutFile(folder + L"NoLib.dll", "x");  // not loadable: regsvr32 decides
+    EXPECT_TRUE(InProcRegister(folder + L"NoLib.dll", false, 0));
+    ASSERT_EQ(machine_.programs_started.size(), 1u);
+    EXPECT_EQ(machine_.programs_started[0].application, L"C:\\windows\\system32\\regsvr32.exe");
+    EXPECT_EQ(machine_.programs_started[0].command_line,
+              L"regsvr32.exe /s /u \"" + folder + L"NoLib.dll\"");
+  }
+  EXPECT_TRUE(machine_.win_exec_calls.empty());
+  machine_.programs.clear();  // regsvr32 cannot start: the registration failed
+  EXPECT_FALSE(InProcRegister(kBin + L"NoLib.dll", true, 0));
+}
+
 TEST_F(RegistrationTest, AFailingServerIsRetriedThroughRegsvr32) {
+  UseWindows98();  // WinExec, the Windows 95 family's only way
   machine_.libraries[L"bad.dll"] = Server<3, static_cast<int32_t>(0x80004005)>();
   machine_.PutFile(kBin + L"Bad.dll", "x");
   EXPECT_TRUE(InProcRegister(kBin + L"Bad.dll", true, 12));
@@ -367,6 +392,7 @@ TEST_F(RegistrationTest, AFailingServerIsRetriedThroughRegsvr32) {
 }
 
 TEST_F(RegistrationTest, RegistrationFallsBackOrFailsByTheShellsAnswer) {
+  UseWindows98();
   machine_.PutFile(kBin + L"NoLib.dll", "x");  // not loadable: regsvr32 decides
   machine_.win_exec_result = 2;
   EXPECT_FALSE(InProcRegister(kBin + L"NoLib.dll", false, 0));
@@ -381,7 +407,21 @@ TEST_F(RegistrationTest, RegistrationFallsBackOrFailsByTheShellsAnswer) {
             std::string::npos);
 }
 
+// Where Sysnative names the 64-bit system folder, the shell starts regsvr32
+// through it with redirection on.
+TEST_F(RegistrationTest, SixtyFourBitRegsvr32ThroughSysnativeKeepsRedirectionOn) {
+  machine_.is_wow64 = true;
+  machine_.PutFile(L"C:\\windows\\system32\\regsvr32.exe", "64");
+  EXPECT_TRUE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));
+  ASSERT_EQ(machine_.shell_executes.size(), 1u);
+  EXPECT_EQ(machine_.shell_executes[0].file, L"C:\\windows\\Sysnative\\regsvr32.exe");
+  EXPECT_FALSE(machine_.shell_executes[0].redirection_off);
+  EXPECT_EQ(machine_.shell_executes[0].parameters, L"/s  \"C:\\windows\\system32\\x64.dll\"");
+  EXPECT_FALSE(machine_.fs_redirection_disabled);
+}
+
 TEST_F(RegistrationTest, SixtyFourBitServersGoToTheSixtyFourBitRegsvr32) {
+  machine_.has_sysnative = false;  // switched off around the shell's call instead
   EXPECT_FALSE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));  // a 32-bit system
   machine_.is_wow64 = true;
   EXPECT_FALSE(RegisterCom64(L"C:\\windows\\system32\\x64.dll", 4));  // no 64-bit regsvr32
@@ -390,6 +430,7 @@ TEST_F(RegistrationTest, SixtyFourBitServersGoToTheSixtyFourBitRegsvr32) {
   ASSERT_EQ(machine_.shell_executes.size(), 1u);
   EXPECT_EQ(machine_.shell_executes[0].verb, L"open");
   EXPECT_EQ(machine_.shell_executes[0].file, L"C:\\windows\\system32\\regsvr32.exe");
+  EXPECT_TRUE(machine_.shell_executes[0].redirection_off);
   EXPECT_EQ(machine_.shell_executes[0].parameters, L"/s  \"C:\\windows\\system32\\x64.dll\"");
   EXPECT_EQ(machine_.shell_executes[0].show, 0);
   std::string log = EngineLogText();

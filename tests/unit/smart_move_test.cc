@@ -34,6 +34,25 @@ TEST_F(SmartMoveTest, NtFamilySchedulesADelayedMove) {
   EXPECT_FALSE(machine_.Exists(L"C:\\windows\\wininit.ini"));
 }
 
+// The NT family schedules with the wide call: names outside the ANSI code
+// page (Greek, Chinese) arrive whole, also through the copy on another drive.
+TEST_F(SmartMoveTest, NtFamilyKeepsNamesOutsideTheAnsiCodePage) {
+  machine_.AddDrive(L'D');
+  const std::wstring greek = L"C:\\Program Files\\Morvanta \u03A9\u03BC\u03AD\u03B3\u03B1\\a.dll";
+  const std::wstring chinese = L"D:\\\u5B89\u5168\\b.dll";
+  machine_.PutFile(greek, "old");
+  machine_.PutFile(chinese, "old");
+  EXPECT_TRUE(SmartMoveFile(L"C:\\work\\new.dll", greek));
+  EXPECT_TRUE(SmartMoveFile(L"C:\\work\\new.dll", chinese));
+  EXPECT_TRUE(RestartDeleteFile(greek));
+  ASSERT_EQ(machine_.pending_moves.size(), 3u);
+  EXPECT_EQ(machine_.pending_moves[0].to, greek);
+  EXPECT_EQ(machine_.pending_moves[1].from, chinese + L".tmp");
+  EXPECT_EQ(machine_.FileText(chinese + L".tmp"), "new");
+  EXPECT_EQ(machine_.pending_moves[1].to, chinese);
+  EXPECT_EQ(machine_.pending_moves[2].from, greek);
+}
+
 TEST_F(SmartMoveTest, NtFamilyReportsAFailingDelayedMove) {
   machine_.fail_delayed_moves = true;
   EXPECT_FALSE(SmartMoveFile(L"C:\\work\\new.dll", L"C:\\app\\a.dll"));

@@ -240,6 +240,20 @@ TEST_F(UpdateCoreTest, FirstInstallLaysEveryFileAndRecordsTheState) {
   EXPECT_EQ(view_.file_actions.size(), 3u);
 }
 
+// Files laid but not recorded would never be uninstalled: the run says so.
+TEST_F(UpdateCoreTest, AnInstallThatCannotBeRecordedIsNotASuccess) {
+  // Another program holds install.ini open without sharing.
+  machine_.PutFile(At(L"Install\\install.ini"), "");
+  machine_.locked_files.insert(base::ToLower(At(L"Install\\install.ini")));
+  EXPECT_EQ(Install(source_.Build(L"C:\\pkg\\v1.dat")), kCoreNotRecorded);
+  EXPECT_EQ(machine_.FileText(At(L"Extra\\extra.dll")), "extra, version 1");
+  EXPECT_EQ(view_.results, (std::vector<std::pair<int, int>>{{kCoreNotRecorded, 0}}));
+  EXPECT_NE(EngineLogText().find("error, product not recorded in install.ini, product=Prod"),
+            std::string::npos);
+  EXPECT_NE(EngineLogText().find("error, compose not recorded in install.ini, compose=Kernel"),
+            std::string::npos);
+}
+
 TEST_F(UpdateCoreTest, AProductMayShareItsNameWithOneOfItsComposes) {
   ProductSource same(&machine_, L"C:\\src3");
   same.Product(L"Kernel", {L"Kernel"});
@@ -548,6 +562,17 @@ TEST_F(UninstallTest, UninstallingTheOnlyProductLeavesNothingBehind) {
   EXPECT_NE(EngineLogText().find("UnInstallProducts end"), std::string::npos);
 }
 
+// On a full disk install.ini cannot drop the product: the files go, but the
+// uninstall does not end as a success.
+TEST_F(UninstallTest, AnUninstallThatCannotBeRecordedIsNotASuccess) {
+  view_ = RecordingView();
+  machine_.disk_bytes_left = 0;
+  EXPECT_EQ(CreateUpdateCore(&view_)->UnInstallProducts(L"Prod"), kCoreNotRecorded);
+  machine_.disk_bytes_left = UINT64_MAX;
+  EXPECT_FALSE(machine_.Exists(At(L"Kernel")));
+  EXPECT_EQ(view_.results, (std::vector<std::pair<int, int>>{{kCoreNotRecorded, 1}}));
+}
+
 TEST_F(UninstallTest, UninstallingOneOfTwoProductsKeepsTheSharedCompose) {
   InstallSecondProduct();
   ASSERT_EQ(CreateUpdateCore(nullptr)->UnInstallProducts(L"Prod"), kCoreOk);
@@ -633,6 +658,10 @@ TEST_F(UpdateCoreTest, AnOfflinePacketInstallsItsComposes) {
   writer.reset();
 
   EXPECT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L""), kCoreMissingArgument);
+  // A packet whose compose cannot be recorded is not a success either.
+  machine_.locked_files.insert(base::ToLower(At(L"Install\\install.ini")));
+  EXPECT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L"Extra"), kCoreNotRecorded);
+  machine_.locked_files.clear();
   ASSERT_EQ(Install(L"C:\\pkg\\packet.dat", L"", L"Extra"), kCoreOk);
   EXPECT_EQ(machine_.FileText(At(L"Extra\\extra.dll")), "extra, version 1");
   EXPECT_EQ(InstalledValue(L"InstallCompose", L"ComposeList"), L"Kernel,Extra");

@@ -64,6 +64,14 @@ variant win9x  # only for the Windows 95 family
 main_switch "$stage/win9x/$setup_file" SupportOS 1
 variant mutex  # refuses to go beside any installed zr2008 edition
 main_switch "$stage/mutex/$setup_file" MutexProduct zr2008
+# Install folders without the maker's name, one of them with names the ANSI
+# code page of an English system cannot hold.
+bench_folder='BenchProduct'
+wide_folder='Ωμέγα 安全'
+variant bench
+main_switch "$stage/bench/$setup_file" InstallFolder "$bench_folder"
+variant wide
+main_switch "$stage/wide/$setup_file" InstallFolder "$wide_folder"
 
 build_bundle() {  # SOURCE-DIR NAME: $stage/dist/NAME/ZrInstall.exe
   local dist="$stage/dist/$2"
@@ -72,7 +80,7 @@ build_bundle() {  # SOURCE-DIR NAME: $stage/dist/NAME/ZrInstall.exe
     "$PKGTOOL" bundle create "$dist/ZrInstall.exe" "$WIN32_BIN/setup.exe" "$dist/zrbigpack.dat" \
       >/dev/null
 }
-for name in v2 win9x mutex; do
+for name in v2 win9x mutex bench wide; do
   check "the $name package builds" build_bundle "$stage/$name" "$name"
 done
 check "the v1 package builds" build_bundle "$src" v1
@@ -293,6 +301,22 @@ run_setup 'P:\setup.exe' silentuninstall
 check "silentuninstall with nothing installed exits 0" exit_is 0
 check "it finds nothing to remove" run_logged "No installed product to remove"
 check "and ends Type 4 Status 1,0" run_ended "Type 4 Status 1,0"
+
+# --- 7. the last uninstall from a folder without the maker's name leaves nothing ---
+# Wine keeps names outside ASCII on the host only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+maker_dir=$install_dir
+for name in bench wide; do
+  folder_var=${name}_folder
+  install_dir="$DRIVE_C/Program Files (x86)/${!folder_var}"
+  run_setup "P:\\dist\\$name\\ZrInstall.exe" silentinstall
+  check "$name: silentinstall exits 3010 or 0" exit_is 3010 0
+  check "$name: every product file is installed" files_installed "$stage/$name"
+  run_setup 'P:\setup.exe' silentuninstall
+  check "$name: silentuninstall exits 3010 or 0" exit_is 3010 0
+  check "$name: no install folder is left" [ ! -e "$install_dir" ]
+done
+install_dir=$maker_dir
 
 # ============ a plain start of silent setup files ============
 new_machine product-runs-plain

@@ -364,6 +364,11 @@ uint32_t File::Read(void* buffer, size_t size, size_t* done) {
   const Machine& machine = Machine::Current();
   auto it = machine.open_files.find(fd);
   if (it != machine.open_files.end() && !Reads(it->second.access)) return kErrorAccessDenied;
+  if (it != machine.open_files.end()) {
+    for (const std::wstring& bad : machine.unreadable_files) {
+      if (machine.FileKey(machine.HostPath(bad)) == it->second.key) return kErrorCrc;
+    }
+  }
   char* bytes = static_cast<char*>(buffer);
   size_t total = 0;
   while (total < size) {
@@ -390,6 +395,13 @@ uint32_t File::Write(const void* data, size_t size) {
     auto attributes = machine.file_attributes.find(it->second.key);
     if (attributes != machine.file_attributes.end()) attributes->second |= kAttrArchive;
   }
+  if (size > machine.disk_bytes_left) {
+    const size_t fits = static_cast<size_t>(machine.disk_bytes_left);
+    machine.disk_bytes_left = 0;
+    const uint32_t error = WriteAll(fd, data, fits);
+    return error != kErrorSuccess ? error : kErrorDiskFull;
+  }
+  if (machine.disk_bytes_left != UINT64_MAX) machine.disk_bytes_left -= size;
   return WriteAll(fd, data, size);
 }
 
@@ -405,6 +417,14 @@ uint32_t File::SeekTo(uint64_t offset) {
 uint32_t File::SeekToEnd() {
   if (handle_ < 0) return kErrorInvalidHandle;
   if (lseek(static_cast<int>(handle_), 0, SEEK_END) < 0) return FromErrno(errno);
+  return kErrorSuccess;
+}
+
+uint32_t File::EndHere() {
+  if (handle_ < 0) return kErrorInvalidHandle;
+  const int fd = static_cast<int>(handle_);
+  const off_t position = lseek(fd, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(fd, position) != 0) return FromErrno(errno);
   return kErrorSuccess;
 }
 

@@ -15,7 +15,8 @@ uint32_t WinExecAnsi(const std::string& command, int show) {
 intptr_t ShellExecuteRun(const std::wstring& verb, const std::wstring& file,
                          const std::wstring& parameters, int show) {
   sim::Machine& machine = sim::Machine::Current();
-  machine.shell_executes.push_back(sim::ShellExecuteCall{verb, file, parameters, show});
+  machine.shell_executes.push_back(
+      sim::ShellExecuteCall{verb, file, parameters, show, machine.fs_redirection_disabled});
   return machine.shell_execute_result;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/posix/sim_machine.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,6 +176,23 @@ std::string Machine::HostPathOf(const std::wstring& path, bool redirect) const {
   }
 
   std::vector<std::wstring> parts = DrivePathParts(text);
+  // A 32-bit program on a 64-bit system reaches the 64-bit system folder
+  // through the Windows folder's Sysnative while redirection is on.
+  if (redirect && is_wow64 && has_sysnative && !fs_redirection_disabled &&
+      FoldChar(windows_folder[0]) == FoldChar(text[0])) {
+    std::vector<std::wstring> alias = DrivePathParts(windows_folder);
+    alias.push_back(L"Sysnative");
+    if (parts.size() >= alias.size() &&
+        std::equal(alias.begin(), alias.end(), parts.begin(),
+                   [](const std::wstring& a, const std::wstring& b) {
+                     return FoldCase(a) == FoldCase(b);
+                   })) {
+      std::vector<std::wstring> real = DrivePathParts(system_folder);
+      real.insert(real.end(), parts.begin() + alias.size(), parts.end());
+      parts = std::move(real);
+      redirect = false;
+    }
+  }
   // A 32-bit program on a 64-bit system reaches SysWOW64 for the system folder.
   if (redirect && is_wow64 && !fs_redirection_disabled && IsSystemFolderPath(parts, text[0])) {
     std::vector<std::wstring> redirected = DrivePathParts(windows_folder);

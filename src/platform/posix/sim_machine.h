@@ -84,6 +84,7 @@ struct ShellExecuteCall {
   std::wstring file;
   std::wstring parameters;
   int show = 0;
+  bool redirection_off = false;  // the file-system redirection was off during the call
 };
 
 // One PostMessageW to a top-level window, by the window's class.
@@ -174,6 +175,11 @@ class Machine {
   // Lower-cased paths held open without sharing by another process.
   std::set<std::wstring> locked_files;
   bool fail_delayed_moves = false;
+  // A full disk: writes of more bytes than this, over all files, fail with
+  // 112 after writing what fits.
+  uint64_t disk_bytes_left = UINT64_MAX;
+  // Lower-cased paths whose reads fail with 23 (a bad sector, a dropped share).
+  std::set<std::wstring> unreadable_files;
   // Lower-cased mutex names that another process holds.
   std::set<std::wstring> mutexes_held_elsewhere;
   uint32_t shutdown_privilege_error = 0;
@@ -192,6 +198,9 @@ class Machine {
   // redirected to <windows folder>\SysWOW64 unless redirection is off.
   bool has_is_wow64_process = true;
   bool has_fs_redirection = true;  // Wow64Disable/RevertWow64FsRedirection
+  // With is_wow64: <windows folder>\Sysnative names the 64-bit system folder
+  // while redirection is on (false: a 64-bit system without that alias).
+  bool has_sysnative = true;
   bool has_user_ui_language = true;  // GetUserDefaultUILanguage
   uint16_t user_ui_language = 0x0409;
   uint32_t tick_count = 3600000;  // GetTickCount before any sleep

@@ -109,6 +109,11 @@ uint32_t File::SeekToEnd() {
   return ErrorOf(SetFilePointerEx(ToHandle(handle_), distance, nullptr, FILE_END));
 }
 
+uint32_t File::EndHere() {
+  if (!IsOpen()) return kErrorInvalidHandle;
+  return ErrorOf(SetEndOfFile(ToHandle(handle_)));
+}
+
 bool File::Size(uint64_t* size) const {
   LARGE_INTEGER value;
   if (!IsOpen() || !GetFileSizeEx(ToHandle(handle_), &value)) return false;
