@@ -178,11 +178,28 @@ bool CIniReader::SaveFile(const std::wstring& path) const {
   platform::File file;
   if (file.Open(path, platform::kGenericRead | platform::kGenericWrite,
                 platform::kShareRead | platform::kShareWrite,
-                platform::kCreateAlways) != platform::kErrorSuccess) {
+                platform::kOpenAlways) != platform::kErrorSuccess) {
     return false;
   }
-  std::string bytes = Serialize();
-  return file.Write(bytes.data(), bytes.size()) == platform::kErrorSuccess;
+  uint64_t old_size = 0;
+  if (!file.Size(&old_size)) return false;
+  const std::string bytes = Serialize();
+  // The file grows first, by the part past its old end: on a full disk that
+  // fails while the old content is still whole (the installed state must
+  // not be lost to a save that cannot finish). Then the old part is
+  // overwritten in place and the file cut to its new length.
+  const size_t kept = old_size < bytes.size() ? static_cast<size_t>(old_size) : bytes.size();
+  if (bytes.size() > kept) {
+    if (file.SeekTo(kept) != platform::kErrorSuccess) return false;
+    if (file.Write(bytes.data() + kept, bytes.size() - kept) != platform::kErrorSuccess) {
+      if (file.SeekTo(old_size) == platform::kErrorSuccess) (void)file.EndHere();  // back to the old length; already failing
+      return false;
+    }
+  }
+  return file.SeekTo(0) == platform::kErrorSuccess &&
+         file.Write(bytes.data(), kept) == platform::kErrorSuccess &&
+         file.SeekTo(bytes.size()) == platform::kErrorSuccess &&
+         file.EndHere() == platform::kErrorSuccess;
 }
 
 void CIniReader::Clear() { sections_.clear(); }

@@ -285,6 +285,29 @@ TEST_F(IniFileTest, SaveWritesTheLayoutAndReloadsTheSame) {
   EXPECT_EQ(again.GetValue(L"B", L"y"), L"2");
 }
 
+// A save that cannot finish (a full disk) leaves the old file whole; one
+// that shrinks the file leaves no old tail behind.
+TEST_F(IniFileTest, SaveOnAFullDiskKeepsTheOldFile) {
+  CIniReader old_state;
+  ASSERT_TRUE(old_state.SetValue(L"Install", L"ProductList", L"zr2008_mul"));
+  machine_.PutFile(L"C:\\d\\install.ini", "");
+  ASSERT_TRUE(old_state.SaveFile(L"C:\\d\\install.ini"));
+  const std::string old_bytes = machine_.FileText(L"C:\\d\\install.ini");
+
+  CIniReader grown;
+  ASSERT_TRUE(grown.LoadFile(L"C:\\d\\install.ini"));
+  ASSERT_TRUE(grown.SetValue(L"Install", L"ComposeList", L"Kernel,Scanner,Monitor,Lang0409"));
+  machine_.disk_bytes_left = 10;
+  EXPECT_FALSE(grown.SaveFile());
+  EXPECT_EQ(machine_.FileText(L"C:\\d\\install.ini"), old_bytes);
+
+  machine_.disk_bytes_left = UINT64_MAX;
+  ASSERT_TRUE(grown.SaveFile());
+  EXPECT_EQ(machine_.FileText(L"C:\\d\\install.ini"), grown.Serialize());
+  ASSERT_TRUE(old_state.SaveFile(L"C:\\d\\install.ini"));
+  EXPECT_EQ(machine_.FileText(L"C:\\d\\install.ini"), old_bytes);
+}
+
 TEST_F(IniFileTest, SaveClearsReadOnlyAndFailsWhereNothingCanBeWritten) {
   CIniReader document;
   ASSERT_TRUE(document.SetValue(L"S", L"k", L"v"));
