@@ -4,7 +4,6 @@
 // never overlap and the page never waits for a worker.
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include "wizard/page_texts.h"
 #include "wizard/win32/main_install.h"
@@ -65,7 +64,6 @@ void CInstallDlg::OnShown() {
   if (!PostMessageW(hwnd(), first, 0, 0)) {
     // The queue refused the message: go to the finish page now rather than
     // stay here for a message that never comes.
-    run->set_result_code(0);
     frame()->ShowPage(this, PageId::kFinish);
   }
 }
@@ -126,10 +124,8 @@ void CInstallDlg::PostDone(UINT message, int result) {
 
 DWORD WINAPI CInstallDlg::RemoveWorker(void* context) {
   auto* self = static_cast<CInstallDlg*>(context);
-  HRESULT com = CoInitialize(nullptr);
-  int result = self->session()->RunRemove(self);
-  self->session()->set_result_code(result);
-  if (SUCCEEDED(com)) CoUninitialize();
+  // The session initialises COM on this thread and keeps the result.
+  const int result = self->session()->RunRemove(self);
   self->PostDone(kMsgRemoveDone, result);
   return 0;
 }
@@ -137,10 +133,7 @@ DWORD WINAPI CInstallDlg::RemoveWorker(void* context) {
 DWORD WINAPI CInstallDlg::InstallWorker(void* context) {
   auto* self = static_cast<CInstallDlg*>(context);
   self->install_needed_ = false;
-  HRESULT com = CoInitialize(nullptr);
-  int result = self->session()->RunInstall(self);
-  self->session()->set_result_code(result);
-  if (SUCCEEDED(com)) CoUninitialize();
+  const int result = self->session()->RunInstall(self);
   self->PostDone(kMsgInstallDone, result);
   return 0;
 }
@@ -182,11 +175,6 @@ void CInstallDlg::ShowStatus(int code) {
 
 void CInstallDlg::ShowFileAction(int action, const wchar_t* path) {
   SetStatus(FileStatusText(WorkerText(kTextFileAction), path != nullptr ? path : L""));
-}
-
-void CInstallDlg::OnOperationResult(int result, int restart) {
-  restart_needed_ = restart;
-  session()->set_restart_needed(restart != 0);
 }
 
 void CInstallDlg::ShowWaitStatus() {

@@ -145,7 +145,8 @@ class COptionDlg : public CPage {
 
 // Template 135: the progress page, the engine's view. The remove and the
 // install run each on a worker of their own, the next started only by the
-// message the previous one posted.
+// message the previous one posted. The engine's result and restart answer
+// are kept by the session, which passes the engine's calls on to this view.
 class CInstallDlg : public CPage, public engine::IUpdateView {
  public:
   explicit CInstallDlg(CMainInstall* frame);
@@ -157,12 +158,9 @@ class CInstallDlg : public CPage, public engine::IUpdateView {
   int SetProgressPos(int position) override;
   void ShowStatus(int code) override;
   void ShowFileAction(int action, const wchar_t* path) override;
-  void OnOperationResult(int result, int restart) override;
   void ShowWaitStatus() override;
   void ShowFileStatus(const wchar_t* path) override;
   intptr_t GetWindow() override;
-
-  bool restart_needed() const { return restart_needed_ != 0; }
 
  protected:
   void OnInitDialog() override;
@@ -186,7 +184,6 @@ class CInstallDlg : public CPage, public engine::IUpdateView {
   std::atomic<bool> removing_{false};
   std::atomic<bool> install_needed_{false};
   bool remove_needed_ = false;
-  std::atomic<int> restart_needed_{0};
   std::map<uint32_t, std::wstring> worker_texts_;
 };
 
