@@ -222,7 +222,8 @@ int ProductRuns::RunDefaultInstall(RunMode mode) {
     const int loaded = LoadProduct(i, context_.work_folder);
     if (loaded != kProductOk) return loaded;
   }
-  SelectDefaultGroups();
+  // A product whose selection fails is logged and installs nothing.
+  (void)SelectComposes(SelectionKind::kRecommended, RunMode::Install);
   RecordingView view;
   const int result = RunProductInstall(mode, &view);
   restart_needed_ = view.restart_needed();
@@ -236,17 +237,37 @@ int ProductRuns::RunSilentUninstall() {
   return result;
 }
 
-void ProductRuns::SelectDefaultGroups() {
+bool ProductRuns::SelectComposes(SelectionKind kind, RunMode mode, bool repair, bool uninstall) {
   config::CIniReader install_list;
   SelectionSources sources;
-  sources.run_mode = RunMode::Install;
+  sources.run_mode = mode;
   sources.system_os_mask = hooks_.system_mask();
   sources.package_composes = context_.package_composes;
   if (install_list.LoadFile(engine::GetInstallIniPath())) sources.install_list = &install_list;
-  sources.compose_folder = context_.work_folder + L"Compose\\";
-  for (const std::unique_ptr<ProductSetup>& product : products_) {
-    (void)product->SetSelectionKind(SelectionKind::kRecommended, sources);
+  sources.compose_folder = config::WizardComposeFolder(static_cast<int>(mode),
+                                                       engine::GetInstallPath(),
+                                                       context_.work_folder);
+  sources.repair = repair;
+  sources.uninstall = uninstall;
+  bool first_built = false;
+  for (size_t i = 0; i < products_.size(); ++i) {
+    const bool built = products_[i]->SetSelectionKind(kind, sources);
+    if (i == 0) first_built = built;
+    if (!built) {
+      base::WriteSetupLog(nullptr, L"SetSelectionKind %d of %ls failed", static_cast<int>(kind),
+                          products_[i]->name().c_str());
+    }
   }
+  return first_built;
+}
+
+std::wstring ProductRuns::SelectedComposeList() const {
+  std::vector<std::wstring> selections;
+  for (const std::unique_ptr<ProductSetup>& product : products_) {
+    const std::wstring selected = product->SelectedComposes();
+    if (!selected.empty()) selections.push_back(selected);
+  }
+  return config::JoinList(selections);
 }
 
 bool ProductRuns::CheckMutexProducts(const std::vector<std::wstring>& installed) {
@@ -351,10 +372,7 @@ int ProductRuns::RunProductInstall(RunMode mode, engine::IUpdateView* view) {
   if (paths.backup_path.empty()) paths.backup_path = GetDefaultBackupPath();
   (void)SaveBackupPath(paths.backup_path);
 
-  std::vector<std::wstring> selections;
   for (const std::unique_ptr<ProductSetup>& product : products_) {
-    const std::wstring selected = product->SelectedComposes();
-    if (!selected.empty()) selections.push_back(selected);
     (void)ApplyLanguagePacks(*product, true, view);
     (void)CopySetupFile(*product, paths.install_path, false);
     (void)DeleteIfeo(*product);
@@ -367,7 +385,7 @@ int ProductRuns::RunProductInstall(RunMode mode, engine::IUpdateView* view) {
     platform::ScopedComInit com;
     std::unique_ptr<engine::IUpdateCore> core = engine::CreateUpdateCore(view);
     result = core->Install(context_.package_path.c_str(), products.c_str(),
-                           config::JoinList(selections).c_str());
+                           SelectedComposeList().c_str());
   }
   base::WriteSetupLog(nullptr, L"Install %ls returns %d", products.c_str(), result);
   if (result != 0 || !IsInstallMode(mode)) return result;

@@ -140,6 +140,15 @@ class ProductRuns {
   // Returns the engine's result; the first failure ends the run.
   int RunProductUninstall(const std::vector<std::wstring>& products, engine::IUpdateView* view);
 
+  // Rebuilds every product's selection with `kind` (the component tree's
+  // load of that number) for a run of `mode`, the maintenance action telling
+  // repair and uninstall apart; a product whose load fails is logged. True
+  // when the first product's selection was built.
+  bool SelectComposes(SelectionKind kind, RunMode mode, bool repair = false,
+                      bool uninstall = false);
+  // The selected composes of every product, as one comma list.
+  std::wstring SelectedComposeList() const;
+
   // The run's product objects, in the order of the product list.
   const std::vector<std::unique_ptr<ProductSetup>>& products() const { return products_; }
   ProductSetup* first_product() { return products_.empty() ? nullptr : products_[0].get(); }
@@ -156,7 +165,6 @@ class ProductRuns {
   int LoadProduct(size_t index, const std::wstring& folder);
   bool LoadFirst(const std::wstring& folder);
   bool LoadAll(const std::wstring& folder);
-  void SelectDefaultGroups();
   // The uninstall run of the run's products, no window.
   int RunSilentUninstall();
   Preparation PrepareInstall(const std::vector<std::wstring>& installed, RunMode* mode);

@@ -5,9 +5,6 @@
 #include "base/setup_log.h"
 #include "config/ini_reader.h"
 #include "config/lists.h"
-#include "engine/local_install.h"
-#include "engine/paths.h"
-#include "engine/system_info.h"
 #include "engine/update_core.h"
 #include "integration/install_locations.h"
 #include "platform/com.h"
@@ -167,31 +164,10 @@ bool WizardSession::SetSelectionKind(int kind) {
       kind > static_cast<int>(integration::SelectionKind::kOfflinePackage)) {
     return false;
   }
-  const RunMode mode = flow_.run_mode;
-  config::CIniReader install_list;
-  integration::SelectionSources sources;
-  sources.run_mode = mode;
-  sources.system_os_mask = engine::GetOsMask();
-  sources.package_composes = runs_->context().package_composes;
-  if (install_list.LoadFile(engine::GetInstallIniPath())) sources.install_list = &install_list;
-  sources.compose_folder = config::WizardComposeFolder(
-      static_cast<int>(mode), engine::GetInstallPath(), runs_->context().work_folder);
-  if (mode == RunMode::Repair) {
-    sources.repair = flow_.maintenance_choice == kMaintainRepair;
-    sources.uninstall = flow_.maintenance_choice == kMaintainUninstall;
-  }
-  bool first_built = false;
-  for (size_t i = 0; i < runs_->products().size(); ++i) {
-    integration::ProductSetup* product = runs_->products()[i].get();
-    const bool built =
-        product->SetSelectionKind(static_cast<integration::SelectionKind>(kind), sources);
-    if (i == 0) first_built = built;
-    if (!built) {
-      base::WriteSetupLog(nullptr, L"SetSelectionKind %d of %ls failed", kind,
-                          product->name().c_str());
-    }
-  }
-  return first_built;
+  const bool maintenance = flow_.run_mode == RunMode::Repair;
+  return runs_->SelectComposes(static_cast<integration::SelectionKind>(kind), flow_.run_mode,
+                               maintenance && flow_.maintenance_choice == kMaintainRepair,
+                               maintenance && flow_.maintenance_choice == kMaintainUninstall);
 }
 
 config::ComposeTree* WizardSession::BuildTree() {
@@ -281,13 +257,7 @@ void WizardSession::CommitOptions() {
 }
 
 std::wstring WizardSession::InstallList() const {
-  std::vector<std::wstring> lists;
-  if (runs_ == nullptr) return std::wstring();
-  for (const std::unique_ptr<integration::ProductSetup>& product : runs_->products()) {
-    const std::wstring selected = product->SelectedComposes();
-    if (!selected.empty()) lists.push_back(selected);
-  }
-  return config::JoinList(lists);
+  return runs_ == nullptr ? std::wstring() : runs_->SelectedComposeList();
 }
 
 std::wstring WizardSession::RemoveList() const {
