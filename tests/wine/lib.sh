@@ -164,6 +164,19 @@ add_helper_compose() {
     "[${compose}Files]" "$file=,,0,0,0,470,1,1,0,0,,,0,Build_0001,0,0" >"$src/compose/$compose.ini"
 }
 
+# host_path ROOT RELATIVE: RELATIVE under ROOT, each name matched without case
+# as Windows does.
+host_path() {
+  local path=$1 name match
+  local -a names
+  IFS=/ read -ra names <<<"$2"
+  for name in "${names[@]}"; do
+    match=$(ls -A "$path" 2>/dev/null | grep -ixF -- "$name" | head -n 1)
+    path="$path/${match:-$name}"
+  done
+  echo "$path"
+}
+
 # Prints the closing line and exits with the result.
 finish() {
   echo "$passes passed, $fails failed"

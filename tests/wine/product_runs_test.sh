@@ -145,18 +145,6 @@ answer_box() {  # BUTTON: answers the next message box; its title and text in $b
   echo "$box"
 }
 
-# host_path ROOT RELATIVE: RELATIVE under ROOT, each name matched without case
-# as Windows does.
-host_path() {
-  local path=$1 name match
-  local -a names
-  IFS=/ read -ra names <<<"$2"
-  for name in "${names[@]}"; do
-    match=$(ls -A "$path" 2>/dev/null | grep -ixF -- "$name" | head -n 1)
-    path="$path/${match:-$name}"
-  done
-  echo "$path"
-}
 # ini_dump FILE: an INI document, UTF-8 (as in the source tree) or UTF-16
 # (as the setup saves it), in the layout pkgtool prints.
 ini_dump() {

@@ -223,18 +223,6 @@ declare -A compose_files=(
   [Lang0804]="Lang0804/ui0804.dll:Lang/ui0804.dll"
 )
 
-# host_path ROOT RELATIVE: RELATIVE under ROOT, each name matched without case.
-host_path() {
-  local path=$1 name match
-  local -a names
-  IFS=/ read -ra names <<<"$2"
-  for name in "${names[@]}"; do
-    match=$(ls -A "$path" 2>/dev/null | grep -ixF -- "$name" | head -n 1)
-    path="$path/${match:-$name}"
-  done
-  echo "$path"
-}
-
 # composes_installed SOURCE-DIR ROOT COMPOSE...: each compose's files are the
 # source's and its record is kept; lists what is missing.
 composes_installed() {
